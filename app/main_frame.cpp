@@ -1,0 +1,50 @@
+#include "app/main_frame.h"
+
+#include <utility>
+
+namespace zel {
+
+CMainFrame::CMainFrame(GtkApplication* app, std::unique_ptr<CZelSegViewView> view)
+    : m_view(std::move(view)) {
+    m_window = GTK_WINDOW(gtk_application_window_new(app));
+    g_object_ref(m_window);
+    gtk_window_set_default_size(m_window, kInitialWidth, kInitialHeight);
+    gtk_window_set_position(m_window, GTK_WIN_POS_CENTER);
+
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(box), CreateMenuBar(), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), m_view->Widget(), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(m_window), box);
+    gtk_widget_show_all(box);
+
+    g_signal_connect(m_window, "destroy", G_CALLBACK(&CMainFrame::OnDestroy), this);
+}
+
+CMainFrame::~CMainFrame() {
+    if (m_window != nullptr) {
+        g_signal_handlers_disconnect_by_data(m_window, this);
+        gtk_widget_destroy(GTK_WIDGET(m_window));
+        g_object_unref(m_window);
+    }
+}
+
+GtkWidget* CMainFrame::CreateMenuBar() {
+    // Menu 1001: one popup "&Help". Its "&About..." item comes with the About box.
+    GtkWidget* menuBar = gtk_menu_bar_new();
+    GtkWidget* help = gtk_menu_item_new_with_mnemonic("_Help");
+    GtkWidget* helpMenu = gtk_menu_new();
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(help), helpMenu);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menuBar), help);
+    return menuBar;
+}
+
+void CMainFrame::SetCaption(const char* caption) { gtk_window_set_title(m_window, caption); }
+
+void CMainFrame::ShowWindow() { gtk_widget_show(GTK_WIDGET(m_window)); }
+
+void CMainFrame::OnDestroy(GtkWidget* /*widget*/, gpointer self) {
+    // Closing the main window destroys the view first: its timer stops with it.
+    static_cast<CMainFrame*>(self)->m_view.reset();
+}
+
+}  // namespace zel

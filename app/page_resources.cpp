@@ -1,0 +1,91 @@
+#include "app/page_resources.h"
+
+#include <charconv>
+
+namespace zel {
+namespace {
+
+struct Entry {
+    PageResource resource;
+    std::string_view type;  // the resource type as res: URIs may name it
+};
+
+constexpr Entry kResources[] = {
+    {{IDR_HTML_PAGE, "/com/zelvora/segview/page/index.html", "text/html"}, "23"},
+    {{IDR_CSS_PAGE, "/com/zelvora/segview/page/style.css", "text/css"}, "CSS"},
+    {{IDR_JS_PAGE, "/com/zelvora/segview/page/main.js", "text/javascript"}, "JS"},
+};
+
+std::optional<unsigned> ParseId(std::string_view text) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return {};
+    return value;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<PageResource> FindPageResource(std::string_view uri) {
+    constexpr std::string_view kScheme = "res:";
+    if (uri.size() < kScheme.size() || !EqualsIgnoreCase(uri.substr(0, kScheme.size()), kScheme)) {
+        return {};
+    }
+    std::string_view rest = uri.substr(kScheme.size());
+    std::string_view fragment;
+    if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
+        fragment = rest.substr(hash + 1);
+        rest = rest.substr(0, hash);
+    }
+    while (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+    const auto slash = rest.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+
+    std::optional<unsigned> id;
+    std::string_view type;
+    if (!fragment.empty()) {
+        id = ParseId(fragment);
+        type = last;  // "res:/CSS/#1008": the folder before the fragment is the type
+    } else {
+        id = ParseId(last);
+    }
+    if (!id) return {};
+    for (const Entry& entry : kResources) {
+        if (entry.resource.id != *id) continue;
+        if (!fragment.empty() && !type.empty() && !EqualsIgnoreCase(type, entry.type)) return {};
+        return entry.resource;
+    }
+    return {};
+}
+
+std::string PageUri(std::string_view programPath) {
+    // The program's path goes in percent-encoded, so that a space or "#" in it cannot change
+    // what the URI means.
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "res://";
+    for (const char c : programPath) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            uri.push_back(c);
+        } else {
+            uri.push_back('%');
+            uri.push_back(kHex[byte >> 4]);
+            uri.push_back(kHex[byte & 0xF]);
+        }
+    }
+    uri += '/';
+    uri += std::to_string(IDR_HTML_PAGE);
+    return uri;
+}
+
+}  // namespace zel

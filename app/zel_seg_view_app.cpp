@@ -1,0 +1,99 @@
+#include "app/zel_seg_view_app.h"
+
+#include "app/string_table.h"
+#include "app/res_scheme.h"
+
+namespace zel {
+namespace {
+
+constexpr const char* kApplicationId = "com.zelvora.SegView";
+constexpr const char* kIconResource = "/com/zelvora/segview/zel-segview.png";
+
+void SetApplicationIcon() {
+    GError* error = nullptr;
+    GdkPixbuf* icon = gdk_pixbuf_new_from_resource(kIconResource, &error);
+    if (icon == nullptr) {
+        g_warning("application icon: %s", error->message);
+        g_error_free(error);
+        return;
+    }
+    gtk_window_set_default_icon(icon);
+    g_object_unref(icon);
+}
+
+}  // namespace
+
+CZelSegViewApp::CZelSegViewApp() {
+    // Several copies may run at once, as several tools of the family may.
+    m_app = gtk_application_new(kApplicationId, G_APPLICATION_NON_UNIQUE);
+    const GOptionEntry options[] = {
+        {"automation", 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE, &m_automation,
+         "Let a WebDriver session drive the page (for tests)", nullptr},
+        {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
+    };
+    g_application_add_main_option_entries(G_APPLICATION(m_app), options);
+    g_signal_connect(m_app, "activate", G_CALLBACK(&CZelSegViewApp::OnActivate), this);
+}
+
+CZelSegViewApp::~CZelSegViewApp() {
+    m_frame.reset();
+    m_document.reset();
+    if (m_context != nullptr) g_object_unref(m_context);
+    g_object_unref(m_app);
+}
+
+int CZelSegViewApp::Run(int argc, char** argv) {
+    return g_application_run(G_APPLICATION(m_app), argc, argv);
+}
+
+void CZelSegViewApp::OnActivate(GApplication* app, gpointer self) {
+    auto* instance = static_cast<CZelSegViewApp*>(self);
+    if (instance->m_frame) {
+        gtk_window_present(instance->m_frame->Window());
+        return;
+    }
+    if (!instance->InitInstance()) g_application_quit(app);
+}
+
+bool CZelSegViewApp::InitInstance() {
+    SetApplicationIcon();
+
+    m_context = webkit_web_context_new();
+    RegisterResScheme(m_context);
+    if (m_automation) {
+        webkit_web_context_set_automation_allowed(m_context, TRUE);
+        g_signal_connect(m_context, "automation-started",
+                         G_CALLBACK(&CZelSegViewApp::OnAutomationStarted), this);
+    }
+
+    // The single-document start: a new, empty document, then the frame and its view.
+    m_document = std::make_unique<CZelSegViewDoc>();
+    if (!m_document->OnNewDocument()) return false;
+    auto view = std::make_unique<CZelSegViewView>(m_context, m_automation != FALSE);
+    CZelSegViewView* viewPtr = view.get();
+    m_frame = std::make_unique<CMainFrame>(m_app, std::move(view));
+    viewPtr->OnInitialUpdate();
+
+    m_frame->ShowWindow();
+    m_frame->SetCaption(LoadString(IDS_SEGVIEW_TITLE, "IDS_SEGVIEW_TITLE").c_str());
+    return true;
+}
+
+void CZelSegViewApp::OnAutomationStarted(WebKitWebContext* /*context*/, WebKitAutomationSession* session,
+                                         gpointer self) {
+    auto* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "zel-segview");
+    webkit_application_info_set_version(info, 1, 0, 5);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(&CZelSegViewApp::OnCreateWebView), self);
+}
+
+WebKitWebView* CZelSegViewApp::OnCreateWebView(WebKitAutomationSession* /*session*/, gpointer self) {
+    // The automation session drives the program's own view, not a new one.
+    auto* instance = static_cast<CZelSegViewApp*>(self);
+    if (!instance->m_frame || instance->m_frame->View() == nullptr) return nullptr;
+    return instance->m_frame->View()->WebView();
+}
+
+}  // namespace zel

@@ -1,0 +1,39 @@
+#pragma once
+// The application object: start-up, the main window, the document and the view.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "app/main_frame.h"
+#include "app/zel_seg_view_doc.h"
+
+namespace zel {
+
+class CZelSegViewApp {
+public:
+    CZelSegViewApp();
+    ~CZelSegViewApp();
+    CZelSegViewApp(const CZelSegViewApp&) = delete;
+    CZelSegViewApp& operator=(const CZelSegViewApp&) = delete;
+
+    // Runs the program; returns its exit status.
+    int Run(int argc, char** argv);
+
+private:
+    static void OnActivate(GApplication* app, gpointer self);
+    static WebKitWebView* OnCreateWebView(WebKitAutomationSession* session, gpointer self);
+    static void OnAutomationStarted(WebKitWebContext* context, WebKitAutomationSession* session,
+                                    gpointer self);
+    bool InitInstance();
+
+    GtkApplication* m_app = nullptr;
+    WebKitWebContext* m_context = nullptr;
+    // Only with --automation: the web context then lets a WebDriver session drive the view.
+    gboolean m_automation = FALSE;
+    std::unique_ptr<CZelSegViewDoc> m_document;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+}  // namespace zel

@@ -1,0 +1,144 @@
+#include "app/zel_seg_view_view.h"
+
+#include <memory>
+#include <string>
+
+#include "app/page_resources.h"
+#include "app/page_snapshot.h"
+
+namespace zel {
+namespace {
+
+constexpr unsigned kTimerId1InitialMs = kPeriodIdleMs;
+
+std::string ProgramPath() {
+    gchar* path = g_file_read_link("/proc/self/exe", nullptr);
+    std::string result = path != nullptr ? path : "zel-segview";
+    g_free(path);
+    return result;
+}
+
+bool IsCancelled(const GError* error) {
+    return error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+}
+
+// Fills the snapshot from the snapshot script's result; anything of an unexpected shape counts
+// as an absent element.
+void FillSnapshot(JSCValue* value, SnapshotPageDocument& document) {
+    if (value == nullptr || !jsc_value_is_array(value)) return;
+    for (guint i = 0; i < SnapshotPageDocument::kIds.size(); ++i) {
+        JSCValue* entry = jsc_value_object_get_property_at_index(value, i);
+        if (entry != nullptr && jsc_value_is_array(entry)) {
+            JSCValue* checked = jsc_value_object_get_property_at_index(entry, 0);
+            JSCValue* text = jsc_value_object_get_property_at_index(entry, 1);
+            SnapshotPageDocument::ElementState state;
+            state.checked = jsc_value_to_boolean(checked) != FALSE;
+            if (jsc_value_is_string(text)) {
+                gchar* chars = jsc_value_to_string(text);
+                state.text = chars != nullptr ? chars : "";
+                g_free(chars);
+            }
+            document.SetElement(SnapshotPageDocument::kIds[i], std::move(state));
+            g_object_unref(checked);
+            g_object_unref(text);
+        }
+        if (entry != nullptr) g_object_unref(entry);
+    }
+}
+
+}  // namespace
+
+CZelSegViewView::CZelSegViewView(WebKitWebContext* context, bool automation)
+    : m_cancellable(g_cancellable_new()) {
+    m_webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                             "is-controlled-by-automation", automation ? TRUE : FALSE,
+                                             nullptr));
+    g_object_ref_sink(m_webView);
+    WebKitSettings* settings = webkit_web_view_get_settings(m_webView);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+}
+
+CZelSegViewView::~CZelSegViewView() {
+    KillTimer();
+    // Callbacks of evaluations still in flight see the cancellation and leave `this` alone.
+    g_cancellable_cancel(m_cancellable);
+    g_object_unref(m_cancellable);
+    g_object_unref(m_webView);
+}
+
+void CZelSegViewView::OnInitialUpdate() {
+    SetTimer(kTimerId1InitialMs);
+    webkit_web_view_load_uri(m_webView, PageUri(ProgramPath()).c_str());
+}
+
+void CZelSegViewView::SetTimer(unsigned periodMs) {
+    if (m_timerSource != 0 && m_timerPeriodMs == periodMs) return;
+    KillTimer();
+    m_timerPeriodMs = periodMs;
+    m_timerSource = g_timeout_add(periodMs, &CZelSegViewView::OnTimer, this);
+}
+
+void CZelSegViewView::KillTimer() {
+    if (m_timerSource != 0) g_source_remove(m_timerSource);
+    m_timerSource = 0;
+}
+
+gboolean CZelSegViewView::OnTimer(gpointer self) {
+    static_cast<CZelSegViewView*>(self)->RunTick();
+    return G_SOURCE_CONTINUE;
+}
+
+void CZelSegViewView::RunTick() {
+    // A tick whose page round is still running returns at once: no page access, no repaint.
+    if (m_bBusy) return;
+    m_bBusy = true;
+    const std::string script = SnapshotPageDocument::SnapshotScript();
+    webkit_web_view_evaluate_javascript(m_webView, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, m_cancellable, &CZelSegViewView::OnSnapshot,
+                                        this);
+}
+
+void CZelSegViewView::OnSnapshot(GObject* source, GAsyncResult* result, gpointer self) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    const bool cancelled = IsCancelled(error);
+    if (error != nullptr) g_error_free(error);
+    if (cancelled) {
+        if (value != nullptr) g_object_unref(value);
+        return;
+    }
+    auto* view = static_cast<CZelSegViewView*>(self);
+    // No document to evaluate in (still navigating): no page work in this tick.
+    SnapshotPageDocument document;
+    FillSnapshot(value, document);
+    if (value != nullptr) g_object_unref(value);
+
+    const CMirrorTick::Result tick = view->m_tick.Run(document);
+    if (tick.newPeriodMs) view->SetTimer(*tick.newPeriodMs);
+
+    const std::string apply = document.ApplyScript();
+    if (apply.empty()) {
+        view->EndTick();
+        return;
+    }
+    webkit_web_view_evaluate_javascript(view->m_webView, apply.c_str(), static_cast<gssize>(apply.size()),
+                                        nullptr, nullptr, view->m_cancellable, &CZelSegViewView::OnApplied,
+                                        view);
+}
+
+void CZelSegViewView::OnApplied(GObject* source, GAsyncResult* result, gpointer self) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    const bool cancelled = IsCancelled(error);
+    if (error != nullptr) g_error_free(error);
+    if (value != nullptr) g_object_unref(value);
+    if (!cancelled) static_cast<CZelSegViewView*>(self)->EndTick();
+}
+
+void CZelSegViewView::EndTick() {
+    m_bBusy = false;
+    gtk_widget_queue_draw(GTK_WIDGET(m_webView));
+}
+
+}  // namespace zel

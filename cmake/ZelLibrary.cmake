@@ -1,0 +1,41 @@
+# zel_library(NAME [DEPENDS lib...] [PKG pkg-config-target...])
+# One library per native folder: the folder's own *.cpp files (not its subfolders) make a static
+# library `zel_NAME`; a folder without sources yet gives an interface library of the same name, so
+# that the layers above can already link to it. Headers are included as "folder/file.h".
+function(zel_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(sources)
+    add_library(zel_${name} STATIC ${sources})
+    target_include_directories(zel_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(zel_${name} PUBLIC ${ARG_DEPENDS} PRIVATE zel_warnings)
+  else()
+    add_library(zel_${name} INTERFACE)
+    target_include_directories(zel_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(zel_${name} INTERFACE ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# zel_tests(AREA LIBS...): every tests/cpp/AREA/*_test.cpp becomes one GoogleTest program
+# `zel_test_AREA` registered with CTest; every *_bench.cpp one Google Benchmark program.
+function(zel_tests area)
+  set(libs ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*_test.cpp")
+  file(GLOB support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/support/*.cpp")
+  if(tests)
+    add_executable(zel_test_${area} ${tests} ${support})
+    target_link_libraries(zel_test_${area} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main
+      Threads::Threads zel_warnings)
+    target_include_directories(zel_test_${area} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    gtest_discover_tests(zel_test_${area} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "ZEL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  endif()
+  file(GLOB benches CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*_bench.cpp")
+  foreach(bench ${benches})
+    get_filename_component(stem ${bench} NAME_WE)
+    add_executable(${stem} ${bench} ${support})
+    target_link_libraries(${stem} PRIVATE ${libs} benchmark::benchmark Threads::Threads zel_warnings)
+    target_include_directories(${stem} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY ZEL_BENCHMARKS ${stem})
+  endforeach()
+endfunction()

@@ -1,0 +1,36 @@
+#include "mirror/register_text.h"
+
+namespace zel {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void AppendHex32(std::string& out, std::uint32_t value) {
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        out.push_back(kHexDigits[(value >> shift) & 0xFu]);
+    }
+}
+
+}  // namespace
+
+std::string FormatRegisterValue(std::span<const std::uint8_t, kDisplayBufferSize> buffer) {
+    std::string text;
+    text.reserve(kRegisterValueTextLength);
+    for (std::size_t i = 0; i < buffer.size(); i += 4) {
+        const std::uint32_t word = static_cast<std::uint32_t>(buffer[i]) |
+                                   static_cast<std::uint32_t>(buffer[i + 1]) << 8 |
+                                   static_cast<std::uint32_t>(buffer[i + 2]) << 16 |
+                                   static_cast<std::uint32_t>(buffer[i + 3]) << 24;
+        AppendHex32(text, word);
+        text.push_back(',');
+    }
+    return text;
+}
+
+std::string FormatPIDValue(std::uint32_t chipId) {
+    std::string text = "0x";
+    AppendHex32(text, chipId);
+    return text;
+}
+
+}  // namespace zel
