@@ -19,7 +19,9 @@ after(async () => {
 test('the page loads from its three files with its title and encoding', async () => {
   const { page, context, errors } = await openPage(browser, server);
   try {
-    assert.deepEqual([...new Set(server.requests)].sort(), ['/', '/1008', '/1009']);
+    // (Chromium may also ask for a favicon on its own.)
+    const asked = new Set(server.requests.filter((path) => path !== '/favicon.ico'));
+    assert.deepEqual([...asked].sort(), ['/', '/1008', '/1009']);
     assert.equal(await page.title(), 'Seg-tool');
     assert.equal(await page.evaluate(() => document.characterSet), 'UTF-8');
     assert.equal(
