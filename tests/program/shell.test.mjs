@@ -1,0 +1,70 @@
+// The real zel-segview under Xvfb: its main window and the page inside it.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { Session, waitFor, findWindow, screenSize, haveDisplay } from './lib/webdriver.mjs';
+
+const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
+let session;
+let disconnectAfterMs;
+
+before(async () => {
+  if (skip) return;
+  session = await Session.start();
+  // From the moment the program's view exists: the first tick runs 100 ms after the page starts
+  // loading, and every tick writes "disconnect" while nothing is mirrored.
+  const ready = Date.now();
+  await waitFor(() => session.execute(
+    "var e = document.getElementById('connLost'); return e !== null && e.textContent === 'disconnect';"),
+  { what: 'connLost = "disconnect"' });
+  disconnectAfterMs = Date.now() - ready;
+});
+
+after(async () => {
+  await session?.close();
+});
+
+test('the main window is "ZelTool - SegView", 1100 x 800, centred', { skip }, async () => {
+  const window = await waitFor(() => findWindow('ZelTool - SegView'), { what: 'the main window' });
+  assert.equal(window.width, 1100);
+  assert.equal(window.height, 800);
+  const screen = screenSize();
+  assert.ok(Math.abs(window.x - (screen.width - 1100) / 2) <= 1, `x = ${window.x}`);
+  assert.ok(Math.abs(window.y - (screen.height - 800) / 2) <= 1, `y = ${window.y}`);
+});
+
+test('the page inside the program is served from its resources', { skip }, async () => {
+  const page = await waitFor(async () => {
+    const facts = await session.execute(`return {
+      title: document.title,
+      url: location.href,
+      styled: !!document.querySelector('.hideInfos') &&
+        getComputedStyle(document.querySelector('.hideInfos')).display === 'none',
+    };`);
+    return facts.styled ? facts : false;
+  }, { what: 'the styled page' });
+  assert.equal(page.title, 'Seg-tool');
+  assert.match(page.url, /^res:\/\/\/.*\/zel-segview\/1007$/);
+});
+
+test('the host writes "disconnect" into connLost within a second of start', { skip }, async () => {
+  assert.ok(disconnectAfterMs <= 1000, `"disconnect" came after ${disconnectAfterMs} ms`);
+  assert.equal(await session.execute("return document.getElementById('PIDValue').textContent;"), '');
+});
+
+test('the host keeps rewriting the bridge: a foreign text is replaced on the next tick', { skip }, async () => {
+  await session.execute(`document.getElementById('connLost').textContent = 'tampered';
+    document.getElementById('PIDValue').textContent = '0x12345678';`);
+  await waitFor(() => session.execute(
+    "return document.getElementById('connLost').textContent === 'disconnect' && " +
+    "document.getElementById('PIDValue').textContent === '';"), { what: 'the next tick', timeoutMs: 2000 });
+});
+
+test('the mode switch toggles inside the program and the host keeps writing in Emulator Mode', { skip }, async () => {
+  await session.click('.switch');
+  assert.equal(await session.execute("return document.getElementById('modeSwitch').checked;"), true);
+  await session.execute("document.getElementById('connLost').textContent = '';");
+  await waitFor(() => session.execute("return document.getElementById('connLost').textContent === 'disconnect';"),
+    { what: 'disconnect in Emulator Mode', timeoutMs: 2000 });
+  await session.click('.switch');
+  assert.equal(await session.execute("return document.getElementById('modeSwitch').checked;"), false);
+});
