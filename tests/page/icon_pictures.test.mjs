@@ -2,6 +2,7 @@
 // library pictures that name the kinds in saved project files.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { BUILTIN_KINDS, findKindByDataUrl, findKindByType } from '../../page/src/struct/icons/index.js';
 import { PICTURES } from '../../page/src/images/pictures.js';
 import { checkPathData } from '../../page/tools/lib/path-data-check.mjs';
@@ -32,6 +33,32 @@ const KIND_TABLE = [
   ['IconTempF', 0.1, 1, ['TEMP_F']],
   ['IconVersion', 0.35, 1, ['VERSION']],
 ];
+
+// SHA-256 of each kind's picture data URL as first shipped. Saved project files name kinds by
+// these pictures, so a picture must never change, not even when the kind's drawing improves.
+const SHIPPED_PICTURE_SHA256 = {
+  IconSeven: 'ddf91bd61fff8f783869ecdb3d3886935c4895db48439e74716b882040a5b2df',
+  IconFourteen: '872fab9692fcbf78e99449d993089f19d1998baead25344ec6079a2720f37177',
+  IconZelvora: '5bfdf22ca307dddbe4d397d5eb6ff9cc24c2573f0bd9b0736ace8f9a9bb48e72',
+  IconWifi: '711b7095d51a1ca4cd7c774f69a32ef2ac368cfdd03db1ecfb9de22d4f7b6327',
+  IconSound: '4b65581be51e983cda5f84f11cd0d849883fdebbc9f2eb4a6434e343e1c832f5',
+  IconBattery: '646a1062bf0155cdcaf8a5fc218cd8413c51b8480dbad440d3d10cd802c468c8',
+  IconZelmicro: 'c60f7742c941c9db9f877b99b4859b837f8753e88b0a8e4731cb3df7eabf2c89',
+  IconPlus: '73807fd4df0d682165815f05223f7c513fe8e477dac3207e47c781aa8e8c0ca4',
+  IconMinus: '88ee2061f76564cb858ca4fa5e46b1d6795b4d9b5a8cbe0ebadfd728d33b407e',
+  IconSquare: '0df96f291584c08659c0b4dcf5c9d90eb79830cdd40efa34da9bd939a5cf5d5f',
+  IconCircle: 'a9fd72a0b146e01217de76d1a57b8adcd9b0b85867f7f2ff97dbad3a65d2a80c',
+  IconV: '75ef6a22fcbb0cc88197495f4f7836db10bc330cc5d6f5451beb717f6f8e86c6',
+  IconA: 'e2570aeba4f02d8928d59dab47b73ce1641d8c4a18f0e9132ff1f629b83e43ea',
+  IconW: '387678514397b0afdbafa7b4b74eb081ccc764122e7b98522de05ff18ebf4b2a',
+  IconSx: 'd83d6d0d8fde1d9cb9a71f74f73d5293c29f1aab6c0b5dfb6198b87ddc5f970a',
+  IconArrow: '32e30128f73b44bc470ab7130c9e0dadb07efe5dc33edac37856c61ad74175f2',
+  IconPercent: '74200f7e5788027b4b7ee8fb304f2ba5a23491abedab8140e197f15a7b582d42',
+  IconPpm: 'c19e6d8c330060847b4a543ccf7f6bd62227b6822ff3e5ecf21479798bef4811',
+  IconTempC: '834e9307f6838707379f2d76531c8adc13c042e1f2ffe313b5ed35249339525b',
+  IconTempF: 'f1325ca942f1b04ea0a8b7f060862bb52c4eec0d64ff1e60a2e600cd932dea26',
+  IconVersion: 'ffe8248fbcc99fabc3083101cbd6cf317f54d3e6dda925d3b539b95df888a9e5',
+};
 
 // The smallest side, in canvas pixels at the default scale, that a segment may have and still
 // be seen and picked with the mouse.
@@ -136,6 +163,14 @@ test('each kind carries its own picture, distinct from every other kind', () => 
     assert.match(svg, /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg"[^>]* viewBox="0 0 256 256"[^>]*>.*<\/svg>$/s, kind.type);
   }
   assert.equal(new Set(BUILTIN_KINDS.map((k) => k.dataUrl)).size, BUILTIN_KINDS.length);
+});
+
+test('the pictures are exactly those project files were saved with', () => {
+  for (const [type, sha256] of Object.entries(SHIPPED_PICTURE_SHA256)) {
+    assert.equal(createHash('sha256').update(PICTURES[type]).digest('hex'), sha256,
+      `the picture of ${type} changed: project files saved with it would no longer load`);
+  }
+  assert.deepEqual(Object.keys(PICTURES), Object.keys(SHIPPED_PICTURE_SHA256));
 });
 
 test('kinds are found by picture and by type; anything else finds nothing', () => {
