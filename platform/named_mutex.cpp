@@ -43,7 +43,7 @@ bool InitialiseMutexRecord(void* payload) {
 // our mapping: the mapping must outlive the ownership.
 bool OwnedByThisProcess(const void* payload) {
     const auto* record = static_cast<const MutexRecord*>(payload);
-    return record->ownerProcess.load(std::memory_order_relaxed) == ::getpid() &&
+    return record->ownerProcess.load(std::memory_order_relaxed) == CurrentProcessId() &&
            record->depth.load(std::memory_order_relaxed) != 0;
 }
 
@@ -90,14 +90,14 @@ NamedMutex::WaitResult NamedMutex::Wait(int timeoutMs) {
     }
     switch (rc) {
         case 0:
-            m_pRecord->ownerProcess.store(::getpid(), std::memory_order_relaxed);
+            m_pRecord->ownerProcess.store(CurrentProcessId(), std::memory_order_relaxed);
             m_pRecord->ownerThread.store(CurrentThreadId(), std::memory_order_relaxed);
             m_pRecord->depth.fetch_add(1, std::memory_order_relaxed);
             return WaitResult::Signalled;
         case EOWNERDEAD:
             // The owner died holding it; we hold it now, taken once, and it stays usable.
             ::pthread_mutex_consistent(mutex);
-            m_pRecord->ownerProcess.store(::getpid(), std::memory_order_relaxed);
+            m_pRecord->ownerProcess.store(CurrentProcessId(), std::memory_order_relaxed);
             m_pRecord->ownerThread.store(CurrentThreadId(), std::memory_order_relaxed);
             m_pRecord->depth.store(1, std::memory_order_relaxed);
             return WaitResult::Abandoned;
@@ -113,7 +113,7 @@ bool NamedMutex::Release() {
     if (m_pRecord == nullptr) return false;
     // Only the owner ever stores its own ids here, so another thread never passes this test.
     if (m_pRecord->ownerThread.load(std::memory_order_relaxed) != CurrentThreadId() ||
-        m_pRecord->ownerProcess.load(std::memory_order_relaxed) != ::getpid()) {
+        m_pRecord->ownerProcess.load(std::memory_order_relaxed) != CurrentProcessId()) {
         return false;
     }
     const std::uint32_t depth = m_pRecord->depth.load(std::memory_order_relaxed);
