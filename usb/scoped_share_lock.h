@@ -17,18 +17,18 @@ class ScopedShareLock {
 public:
     using List = std::list<Area>;
 
-    explicit ScopedShareLock(List* areas) : m_pAreas(areas) {
+    explicit ScopedShareLock(List* areas) : m_pAreas(areas), m_nPassing(std::uncaught_exceptions()) {
         if (m_pAreas == nullptr) return;
         for (Area& area : *m_pAreas) area.LockData();
     }
 
-    explicit ScopedShareLock(Area* area) : m_pArea(area) {
+    explicit ScopedShareLock(Area* area) : m_pArea(area), m_nPassing(std::uncaught_exceptions()) {
         if (m_pArea != nullptr) m_pArea->LockData();
     }
 
     // Every area is released even when one release is refused. The refusal (std::runtime_error
     // "ReleaseMutex(m_hMutexOneInstance)") then propagates, unless another exception is already
-    // on its way: that one is what the caller sees.
+    // on its way out of this lock's scope: that one is what the caller sees.
     ~ScopedShareLock() noexcept(false) {
         std::exception_ptr refused;
         const auto unlock = [&refused](Area& area) {
@@ -42,7 +42,7 @@ public:
         if (m_pAreas != nullptr) {
             for (Area& area : *m_pAreas) unlock(area);
         }
-        if (refused && std::uncaught_exceptions() == 0) std::rethrow_exception(refused);
+        if (refused && std::uncaught_exceptions() <= m_nPassing) std::rethrow_exception(refused);
     }
 
     ScopedShareLock(const ScopedShareLock&) = delete;
@@ -51,6 +51,7 @@ public:
 private:
     Area* m_pArea = nullptr;
     List* m_pAreas = nullptr;
+    int m_nPassing;  // exceptions already on their way when the lock was taken
 };
 
 }  // namespace zel
