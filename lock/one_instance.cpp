@@ -1,0 +1,46 @@
+#include "lock/one_instance.h"
+
+#include "usb/object_names.h"
+
+namespace zel {
+
+COneInstance::COneInstance(std::string_view name) : m_szName(MakeObjectName(name, {})) {}
+
+COneInstance::~COneInstance() { CloseHandle(); }
+
+void COneInstance::CreateSole() {
+    if (m_hMutex.IsOpen() || m_bCreated != 0) return;
+    const platform::OpenStatus status = m_hMutex.Open(m_szName);
+    m_bCreated = status == platform::OpenStatus::Created ? 1 : 0;
+    m_bAlreadyExisted = 0;
+    if (m_bCreated == 0) CloseHandle();
+}
+
+void COneInstance::CreateShared() {
+    if (m_hMutex.IsOpen() || m_bCreated != 0) return;
+    const platform::OpenStatus status = m_hMutex.Open(m_szName);
+    if (status == platform::OpenStatus::Created || status == platform::OpenStatus::Existed) {
+        m_bCreated = 1;
+        m_bAlreadyExisted = status == platform::OpenStatus::Existed ? 1 : 0;
+    } else {
+        m_bCreated = 0;
+        m_bAlreadyExisted = 0;
+        CloseHandle();
+    }
+}
+
+void COneInstance::Close() { CloseHandle(); }
+
+void COneInstance::CloseHandle() {
+    m_bCreated = 0;
+    if (m_hMutex.IsOpen()) {
+        m_hMutex.Close();
+        m_bAlreadyExisted = 0;
+    }
+}
+
+bool COneInstance::IsCreated() const { return m_bCreated != 0; }
+
+bool COneInstance::AlreadyExisted() const { return m_bAlreadyExisted != 0; }
+
+}  // namespace zel

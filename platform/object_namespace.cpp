@@ -1,0 +1,52 @@
+#include "platform/object_namespace.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "platform/private_dir.h"
+
+namespace zel::platform {
+
+bool ObjectsFolder(std::string& folder, std::string& error) {
+    const char* chosen = std::getenv(kObjectsDirVariable);
+    if (chosen != nullptr && chosen[0] != '\0') {
+        if (chosen[0] != '/') {
+            error = std::string(kObjectsDirVariable) + " must be an absolute path, not " + chosen;
+            return false;
+        }
+        folder = chosen;
+    } else {
+        folder = UserRuntimeBase() + "/zel-objects-" + std::to_string(::geteuid());
+    }
+    return EnsurePrivateDir(folder, error);
+}
+
+bool ObjectFileName(ObjectKind kind, std::string_view name, std::string& fileName, std::string& error) {
+    if (name.empty()) {
+        error = "a named object needs a name";
+        return false;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    fileName = kind == ObjectKind::Mutex ? "mutex." : "record.";
+    for (const char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_';
+        if (plain) {
+            fileName += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            fileName += '%';
+            fileName += kHex[byte >> 4];
+            fileName += kHex[byte & 0x0F];
+        }
+    }
+    if (fileName.size() > NAME_MAX) {
+        error = "object name too long for a file name: " + std::string(name.substr(0, 40)) + "...";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zel::platform

@@ -1,0 +1,44 @@
+#include "usb/object_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "usb/usb_cmd_share.h"
+
+namespace zel {
+namespace {
+
+TEST(ObjectNamesTest, ABaseAndItsSuffixAreCutTo127Characters) {
+    struct Case { std::string base; std::string suffix; std::string expected; };
+    const std::string longBase(120, 'b');
+    const Case cases[] = {
+        {"ICEGlobalData", std::string(kMappingNameSuffix), "ICEGlobalData-12d3688b-44c0-412a-85dd-5ebcfea9f503"},
+        {"ICEGlobalData", std::string(kMutexNameSuffix), "ICEGlobalData-5004780a-b256-43f3-88f5-1c1a798e40b3"},
+        {longBase, std::string(kMutexNameSuffix), longBase + "-500478"},
+        {std::string(200, 'x'), "", std::string(127, 'x')},
+        // A cut counts characters and never splits one: 126 letters, then the two-byte "é".
+        {std::string(126, 'a') + "\xC3\xA9" + "zz", "", std::string(126, 'a') + "\xC3\xA9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MakeObjectName(c.base, c.suffix), c.expected) << c.base;
+}
+
+TEST(ObjectNamesTest, ACommandAreaIsNamedAfterItsDevicePathWithOnlyLettersAndDigitsKept) {
+    struct Case { const char* path; const char* base; };
+    const Case cases[] = {
+        {"hidraw3", "hidraw3"},
+        {"/dev/hidraw3", "_dev_hidraw3"},
+        {"/run/user/0/zel-vbus/dev-1#if3", "_run_user_0_zel_vbus_dev_1_if3"},
+        {"caf\xC3\xA9", "caf_"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CommandAreaBaseName(c.path), c.base) << c.path;
+}
+
+TEST(ObjectNamesTest, TagsRunFrom1To127ThenWrapTo0) {
+    EXPECT_EQ(NextTag(0), 1);
+    EXPECT_EQ(NextTag(126), 127);
+    EXPECT_EQ(NextTag(127), 0);
+}
+
+}  // namespace
+}  // namespace zel
