@@ -148,7 +148,7 @@ bool VbusDeviceName::Parse(std::string_view fileName, VbusDeviceName& name) {
     if (dash == std::string_view::npos || dash == 0) return false;
     const std::string_view serial = fileName.substr(0, dash);
     const std::string_view identity = fileName.substr(dash + 1);  // VID_XXXX&PID_XXXX&MI_XX
-    if (serial.find('/') != std::string_view::npos || identity.size() != 22 ||
+    if (serial.find('/') != std::string_view::npos || identity.size() != 23 ||
         identity.substr(0, 4) != "VID_" || identity.substr(8, 5) != "&PID_" ||
         identity.substr(17, 4) != "&MI_") {
         return false;
