@@ -1,0 +1,197 @@
+#include "platform/vbus_connection.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+#include "platform/vbus_layout.h"
+
+namespace zel::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int RemainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+void DrainEventFd(int fd) {
+    std::uint64_t value = 0;
+    while (::read(fd, &value, sizeof value) > 0) {
+    }
+}
+
+// Counts a thread as waiting for the lifetime of one transfer, so Cancel knows to signal.
+class WaitingScope {
+public:
+    WaitingScope(std::atomic<int>& waiting, int cancelFd) : m_waiting(waiting) {
+        DrainEventFd(cancelFd);  // a Cancel that came when nothing waited is not for this call
+        ++m_waiting;
+    }
+    ~WaitingScope() { --m_waiting; }
+    WaitingScope(const WaitingScope&) = delete;
+    WaitingScope& operator=(const WaitingScope&) = delete;
+
+private:
+    std::atomic<int>& m_waiting;
+};
+
+}  // namespace
+
+VbusConnection::VbusConnection(int socketFd, int cancelFd) : m_socket(socketFd), m_cancel(cancelFd) {}
+
+VbusConnection::~VbusConnection() {
+    ::close(m_socket);
+    ::close(m_cancel);
+}
+
+OpenStatus VbusConnection::Connect(const std::string& path, unsigned timeoutMs,
+                                   std::unique_ptr<VbusConnection>& connection,
+                                   std::string& error) {
+    if (!FitsUnixSocketPath(path)) {
+        error = "device path too long for a socket: " + path;
+        return OpenStatus::Failed;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        error = std::string("cannot create a socket: ") + std::strerror(errno);
+        return OpenStatus::Failed;
+    }
+    const int cancel = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (cancel < 0) {
+        error = std::string("cannot create an event: ") + std::strerror(errno);
+        ::close(fd);
+        return OpenStatus::Failed;
+    }
+    std::unique_ptr<VbusConnection> made(new VbusConnection(fd, cancel));
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // A full listen queue answers EAGAIN at once on a non-blocking socket: retry until the end.
+    while (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if ((errno == EAGAIN || errno == EINTR) && RemainingMs(deadline) > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if (errno == EINPROGRESS) break;
+        error = "cannot connect to " + path + ": " + std::strerror(errno);
+        return OpenStatus::Failed;
+    }
+
+    std::uint8_t greeting[16];
+    std::size_t count = 0;
+    const IoResult result = made->ReceiveMessage(
+        greeting, count, static_cast<unsigned>(RemainingMs(deadline)), /*queuedFirst=*/true);
+    if (result != IoResult::Ok) {
+        error = "no greeting from " + path + " (" + IoResultName(result) + ")";
+        return OpenStatus::Failed;
+    }
+    const std::string_view said(reinterpret_cast<const char*>(greeting), count);
+    if (said == kVbusReplyBusy) {
+        error = path + " is held by another program";
+        return OpenStatus::Busy;
+    }
+    if (said != kVbusReplyOk) {
+        error = "unexpected greeting from " + path;
+        return OpenStatus::Failed;
+    }
+    connection = std::move(made);
+    return OpenStatus::Ok;
+}
+
+IoResult VbusConnection::WaitFor(short events, unsigned timeoutMs, bool queuedFirst) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        pollfd fds[2] = {{m_socket, events, 0}, {m_cancel, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, RemainingMs(deadline));
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return IoResult::Error;
+        }
+        // A hang-up wins over data still queued: the device is gone.
+        const bool hungUp = (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+        if (hungUp && !(queuedFirst && (fds[0].revents & events) != 0)) {
+            m_gone = true;
+            return IoResult::Disconnected;
+        }
+        if ((fds[1].revents & POLLIN) != 0) {
+            DrainEventFd(m_cancel);
+            return IoResult::Cancelled;
+        }
+        if ((fds[0].revents & events) != 0) return IoResult::Ok;
+        if (ready == 0 || RemainingMs(deadline) == 0) return IoResult::Timeout;
+    }
+}
+
+IoResult VbusConnection::Send(std::span<const std::uint8_t> message, unsigned timeoutMs) {
+    if (m_gone) return IoResult::Disconnected;
+    if (message.empty()) return IoResult::Error;
+    WaitingScope waiting(m_waiting, m_cancel);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const IoResult ready = WaitFor(POLLOUT, static_cast<unsigned>(RemainingMs(deadline)), false);
+        if (ready != IoResult::Ok) return ready;
+        const ssize_t sent = ::send(m_socket, message.data(), message.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent == static_cast<ssize_t>(message.size())) return IoResult::Ok;
+        if (sent >= 0) return IoResult::Error;  // a datagram socket never sends part of a message
+        if (errno == EAGAIN || errno == EINTR) continue;
+        if (errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN) {
+            m_gone = true;
+            return IoResult::Disconnected;
+        }
+        return IoResult::Error;
+    }
+}
+
+IoResult VbusConnection::Receive(std::span<std::uint8_t> buffer, std::size_t& count,
+                                 unsigned timeoutMs) {
+    return ReceiveMessage(buffer, count, timeoutMs, /*queuedFirst=*/false);
+}
+
+IoResult VbusConnection::ReceiveMessage(std::span<std::uint8_t> buffer, std::size_t& count,
+                                        unsigned timeoutMs, bool queuedFirst) {
+    count = 0;
+    if (m_gone) return IoResult::Disconnected;
+    if (buffer.empty()) return IoResult::Error;
+    WaitingScope waiting(m_waiting, m_cancel);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const IoResult ready = WaitFor(POLLIN, static_cast<unsigned>(RemainingMs(deadline)), queuedFirst);
+        if (ready != IoResult::Ok) return ready;
+        // A longer message is cut to the buffer (the rest of it is dropped, as a datagram's is).
+        const ssize_t got = ::recv(m_socket, buffer.data(), buffer.size(), MSG_DONTWAIT);
+        if (got > 0) {
+            count = static_cast<std::size_t>(got);
+            return IoResult::Ok;
+        }
+        if (got == 0) {  // orderly shutdown by the device
+            m_gone = true;
+            return IoResult::Disconnected;
+        }
+        if (errno == EAGAIN || errno == EINTR) continue;
+        if (errno == ECONNRESET || errno == ENOTCONN) {
+            m_gone = true;
+            return IoResult::Disconnected;
+        }
+        return IoResult::Error;
+    }
+}
+
+void VbusConnection::Cancel() {
+    if (m_waiting.load() == 0) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_cancel, &one, sizeof one);
+}
+
+}  // namespace zel::platform

@@ -1,0 +1,182 @@
+#include "sim/adapter_config.h"
+
+#include <charconv>
+#include <optional>
+#include <cstdio>
+#include <set>
+
+#include "platform/vbus_layout.h"
+
+namespace zel::sim {
+namespace {
+
+constexpr std::uint32_t kFirstDefaultId = 0x5A100001;
+
+struct BoardName {
+    const char* name;
+    BoardKind kind;
+    std::uint32_t defaultChip;
+};
+constexpr BoardName kBoards[] = {
+    {"none", BoardKind::None, 0},
+    {"m0", BoardKind::CortexM0, 0x00B10100},
+    {"m4", BoardKind::CortexM4, 0x00B40400},
+    {"m23", BoardKind::CortexM23, 0x00B23000},
+    {"m7", BoardKind::CortexM7, 0x00B70700},
+    {"8051", BoardKind::C8051, 0x00034821},  // family byte 0x48 in bits 8..15
+};
+
+bool ParseUnsigned(std::string_view text, int base, std::uint64_t max, std::uint64_t& value) {
+    if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+    }
+    if (text.empty()) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return ec == std::errc() && end == text.data() + text.size() && value <= max;
+}
+
+bool ParseBoard(std::string_view text, BoardConfig& board) {
+    bool demo = false;
+    if (text.ends_with("-demo")) {
+        demo = true;
+        text.remove_suffix(5);
+    }
+    for (const BoardName& entry : kBoards) {
+        if (text == entry.name) {
+            if (demo && entry.kind == BoardKind::None) return false;
+            board.kind = entry.kind;
+            board.demo = demo;
+            board.chipWord = entry.defaultChip;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseOnOff(std::string_view text, const char* on, const char* off, bool& value) {
+    if (text == on) {
+        value = true;
+        return true;
+    }
+    if (text == off) {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const char* BoardKindName(BoardKind kind) {
+    for (const BoardName& entry : kBoards) {
+        if (entry.kind == kind) return entry.name;
+    }
+    return "?";
+}
+
+std::string BoardSpecText(const BoardConfig& board) {
+    return std::string(BoardKindName(board.kind)) + (board.demo ? "-demo" : "");
+}
+
+AdapterConfig DemoAdapterConfig() {
+    AdapterConfig config;
+    std::string ignored;
+    ParseAdapterSpec("pid=0x5200,board=m0-demo", 0, config, ignored);
+    return config;
+}
+
+bool ParseAdapterSpec(std::string_view spec, unsigned index, AdapterConfig& config,
+                      std::string& error) {
+    AdapterConfig parsed;
+    parsed.adapterId = kFirstDefaultId + index;
+    std::optional<std::uint32_t> chip;
+    std::optional<PipeKind> pipe;
+    std::set<std::string, std::less<>> seen;
+
+    while (!spec.empty()) {
+        const std::size_t comma = spec.find(',');
+        const std::string_view pair = spec.substr(0, comma);
+        spec.remove_prefix(comma == std::string_view::npos ? spec.size() : comma + 1);
+        if (pair.empty()) continue;
+        const std::size_t equals = pair.find('=');
+        if (equals == std::string_view::npos) {
+            error = "expected key=value, got \"" + std::string(pair) + "\"";
+            return false;
+        }
+        const std::string_view key = pair.substr(0, equals);
+        const std::string_view value = pair.substr(equals + 1);
+        if (!seen.emplace(key).second) {
+            error = "key given twice: " + std::string(key);
+            return false;
+        }
+        std::uint64_t number = 0;
+        bool ok = true;
+        if (key == "pid" || key == "vid") {
+            ok = ParseUnsigned(value, 16, 0xFFFF, number);
+            (key == "pid" ? parsed.productId : parsed.vendorId) = static_cast<std::uint16_t>(number);
+        } else if (key == "id") {
+            ok = ParseUnsigned(value, 16, 0xFFFFFFFF, number);
+            parsed.adapterId = static_cast<std::uint32_t>(number);
+        } else if (key == "fw") {
+            ok = ParseUnsigned(value, 10, 0x7FFFFFFF, number);
+            parsed.firmwareVersion = static_cast<std::uint32_t>(number);
+        } else if (key == "board") {
+            ok = ParseBoard(value, parsed.board);
+        } else if (key == "chip") {
+            ok = ParseUnsigned(value, 16, 0xFFFFFFFF, number);
+            chip = static_cast<std::uint32_t>(number);
+        } else if (key == "base") {
+            ok = ParseUnsigned(value, 16, 0xFFFFFFFF, number) &&
+                 (number == 0x40000000 || number == 0x50000000);
+            parsed.board.sysBase = static_cast<std::uint32_t>(number);
+        } else if (key == "marker") {
+            ok = ParseUnsigned(value, 16, 0xFF, number);
+            parsed.board.idMarker = static_cast<std::uint32_t>(number);
+        } else if (key == "power") {
+            ok = ParseOnOff(value, "on", "off", parsed.board.powered);
+        } else if (key == "plugged") {
+            ok = ParseOnOff(value, "yes", "no", parsed.plugged);
+        } else if (key == "pipe") {
+            ok = value == "bulk" || value == "winusb";
+            pipe = value == "bulk" ? PipeKind::Bulk : PipeKind::WinUsb;
+        } else if (key == "serial") {
+            ok = platform::IsValidVbusSerial(value);
+            parsed.serial = std::string(value);
+        } else {
+            error = "unknown key: " + std::string(key);
+            return false;
+        }
+        if (!ok) {
+            error = "bad value for " + std::string(key) + ": \"" + std::string(value) + "\"";
+            return false;
+        }
+    }
+
+    const ProductInfo* product = FindProduct(parsed.vendorId, parsed.productId);
+    if (product == nullptr) {
+        char text[80];
+        std::snprintf(text, sizeof text, "not a Zel-Link product: vid=0x%04X pid=0x%04X",
+                      parsed.vendorId, parsed.productId);
+        error = text;
+        return false;
+    }
+    parsed.generation = product->generation;
+    parsed.pipe = product->pipe;
+    if (pipe) {
+        if (product->pipe == PipeKind::None || product->generation != 0) {
+            error = "pipe= applies only to a generation-0 product with a pipe interface";
+            return false;
+        }
+        parsed.pipe = *pipe;
+    }
+    if (chip) parsed.board.chipWord = *chip;
+    if (parsed.serial.empty()) {
+        char serial[24];
+        std::snprintf(serial, sizeof serial, "ZS%02u%08X", index % 100, parsed.adapterId);
+        parsed.serial = serial;
+    }
+    config = parsed;
+    return true;
+}
+
+}  // namespace zel::sim

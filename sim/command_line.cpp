@@ -1,0 +1,91 @@
+#include "sim/command_line.h"
+
+#include <memory>
+
+#include "platform/vbus_connection.h"
+#include "platform/vbus_scan.h"
+
+namespace zel::sim {
+
+const char* Usage() {
+    return "usage: zel-adapter-sim [--bus DIR] [--control PATH] [--adapter SPEC]... [--demo]\n"
+           "       zel-adapter-sim --probe [--bus DIR]\n"
+           "\n"
+           "A software Zel-Link adapter with simulated target boards on the virtual USB bus\n"
+           "(DIR: $ZEL_VBUS_DIR, else $XDG_RUNTIME_DIR/zel-vbus, else /tmp/zel-vbus-<uid>).\n"
+           "\n"
+           "  --adapter SPEC  one adapter; SPEC is key=value pairs separated by commas:\n"
+           "                  pid vid id(hex) fw(decimal) board(none|m0|m4|m23|m7|8051[-demo])\n"
+           "                  chip base marker power(on|off) plugged(yes|no) pipe(bulk|winusb)\n"
+           "                  serial\n"
+           "  --demo          one generation-1 WinUSB+HID adapter with an animated Cortex-M0 board\n"
+           "                  (the same as --adapter pid=0x5200,board=m0-demo)\n"
+           "  --control PATH  a control socket taking one command per line (send \"help\")\n"
+           "  --probe         exit 0 when a device on the bus already answers, else 1\n";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& commandLine,
+                      std::string& error) {
+    CommandLine parsed;
+    bool demo = false;
+    std::vector<std::string> specs;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&](std::string& target) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                error = argument + " needs a value";
+                return false;
+            }
+            target = arguments[++i];
+            return true;
+        };
+        if (argument == "--help" || argument == "-h") {
+            parsed.help = true;
+        } else if (argument == "--demo") {
+            demo = true;
+        } else if (argument == "--probe") {
+            parsed.probe = true;
+        } else if (argument == "--bus") {
+            if (!value(parsed.options.busDir)) return false;
+        } else if (argument == "--control") {
+            if (!value(parsed.options.controlPath)) return false;
+        } else if (argument == "--adapter") {
+            std::string spec;
+            if (!value(spec)) return false;
+            specs.push_back(spec);
+        } else {
+            error = "unknown argument: " + argument;
+            return false;
+        }
+    }
+    if (demo) parsed.options.adapters.push_back(DemoAdapterConfig());
+    for (const std::string& spec : specs) {
+        AdapterConfig config;
+        const auto index = static_cast<unsigned>(parsed.options.adapters.size());
+        if (!ParseAdapterSpec(spec, index, config, error)) {
+            error = "--adapter " + spec + ": " + error;
+            return false;
+        }
+        parsed.options.adapters.push_back(config);
+    }
+    if (!parsed.help && !parsed.probe && parsed.options.adapters.empty()) {
+        error = "no adapter: give --demo or --adapter SPEC";
+        return false;
+    }
+    commandLine = std::move(parsed);
+    return true;
+}
+
+bool BusHasLiveDevice(const std::string& busDir) {
+    std::vector<platform::VbusEntry> entries;
+    std::string error;
+    if (!platform::ScanVbus(busDir, entries, error)) return false;
+    for (const platform::VbusEntry& entry : entries) {
+        std::unique_ptr<platform::VbusConnection> connection;
+        const auto status = platform::VbusConnection::Connect(entry.socketPath, 1000, connection, error);
+        if (status != platform::OpenStatus::Failed) return true;  // "OK" or "BUSY": it answers
+    }
+    return false;
+}
+
+}  // namespace zel::sim

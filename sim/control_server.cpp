@@ -1,0 +1,153 @@
+#include "sim/control_server.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/vbus_layout.h"
+
+namespace zel::sim {
+namespace {
+
+constexpr std::size_t kMaxLine = 4096;
+
+sockaddr_un AddressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+}  // namespace
+
+ControlServer::ControlServer(EventLoop& loop, std::string path, Executor execute)
+    : m_loop(loop), m_path(std::move(path)), m_execute(std::move(execute)) {}
+
+ControlServer::~ControlServer() { Close(); }
+
+bool ControlServer::Open(std::string& error) {
+    if (!platform::FitsUnixSocketPath(m_path)) {
+        error = "control path too long for a socket: " + m_path;
+        return false;
+    }
+    struct stat info {};
+    if (::lstat(m_path.c_str(), &info) == 0) {
+        if (!S_ISSOCK(info.st_mode)) {
+            error = "refusing control path " + m_path + ": it exists and is not a socket";
+            return false;
+        }
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = AddressOf(m_path);
+        const bool live = probe >= 0 &&
+            ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        const bool refused = !live && errno == ECONNREFUSED;
+        if (probe >= 0) ::close(probe);
+        if (!refused) {
+            error = "control path " + m_path + " is in use by another program";
+            return false;
+        }
+        ::unlink(m_path.c_str());  // stale: its program died
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = AddressOf(m_path);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(m_path.c_str(), 0600) != 0 || ::listen(fd, 8) != 0 ||
+        ::lstat(m_path.c_str(), &info) != 0) {
+        error = "cannot open control socket " + m_path + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    m_inode = info.st_ino;
+    m_listen = fd;
+    m_loop.Watch(m_listen, POLLIN, [this](short) { Accept(); });
+    return true;
+}
+
+void ControlServer::Close() {
+    if (m_listen < 0) return;
+    struct stat info {};
+    if (::lstat(m_path.c_str(), &info) == 0 && info.st_ino == m_inode) ::unlink(m_path.c_str());
+    m_loop.Unwatch(m_listen);
+    ::close(m_listen);
+    m_listen = -1;
+    while (!m_clients.empty()) CloseClient(m_clients.begin()->first);
+}
+
+void ControlServer::Accept() {
+    for (;;) {
+        const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) {
+            ::close(fd);
+            continue;
+        }
+        m_clients.emplace(fd, Client{});
+        m_loop.Watch(fd, POLLIN, [this, fd](short revents) { OnClientEvent(fd, revents); });
+    }
+}
+
+void ControlServer::OnClientEvent(int fd, short revents) {
+    if ((revents & POLLOUT) != 0) Flush(fd);
+    if (m_clients.count(fd) == 0) return;
+    if ((revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
+    Client& client = m_clients.at(fd);
+    char buffer[1024];
+    const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (got <= 0) {
+        client.closing = true;
+    } else {
+        client.input.append(buffer, static_cast<std::size_t>(got));
+    }
+    std::size_t newline = 0;
+    while ((newline = client.input.find('\n')) != std::string::npos) {
+        std::string line = client.input.substr(0, newline);
+        client.input.erase(0, newline + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        client.output += m_execute(line);
+    }
+    if (client.input.size() > kMaxLine) {
+        client.output += "error: line too long\n";
+        client.input.clear();
+        client.closing = true;
+    }
+    Flush(fd);
+}
+
+void ControlServer::Flush(int fd) {
+    const auto it = m_clients.find(fd);
+    if (it == m_clients.end()) return;
+    Client& client = it->second;
+    while (!client.output.empty()) {
+        const ssize_t sent =
+            ::send(fd, client.output.data(), client.output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && (errno == EAGAIN || errno == EINTR)) break;
+        if (sent < 0) {
+            CloseClient(fd);
+            return;
+        }
+        client.output.erase(0, static_cast<std::size_t>(sent));
+    }
+    if (client.output.empty() && client.closing) {
+        CloseClient(fd);
+        return;
+    }
+    const short wanted = client.closing ? 0 : POLLIN;
+    m_loop.SetEvents(fd, static_cast<short>(client.output.empty() ? wanted : wanted | POLLOUT));
+}
+
+void ControlServer::CloseClient(int fd) {
+    m_loop.Unwatch(fd);
+    ::close(fd);
+    m_clients.erase(fd);
+}
+
+}  // namespace zel::sim

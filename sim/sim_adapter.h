@@ -1,0 +1,60 @@
+#pragma once
+// One simulated adapter: its interfaces, firmware, board and injected fault, seen as "a transfer
+// came in on interface i; these transfers go back out". The bus side (VbusPublisher) and the
+// timing (Simulator) are elsewhere, so this runs the same in-process and in the program.
+//
+// Framing on the wire: byte 0 is the tag (bits 0..6 the sequence number, bit 7 the error bit in
+// replies), then the payload length: 1 byte in generation 0, 2 bytes big-endian in generation 1,
+// then the payload; every packet is exactly the interface's packet size. A reply carries the tag
+// of the command it answers. A transfer too short to hold a length, or a HID report of the wrong
+// size or report ID, is dropped without an answer; a length field beyond the packet is answered
+// with the error bit.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "sim/adapter_config.h"
+#include "sim/adapter_firmware.h"
+#include "sim/fault.h"
+#include "sim/product_table.h"
+#include "sim/target_board.h"
+
+namespace zel::sim {
+
+struct AdapterReplies {
+    std::vector<std::vector<std::uint8_t>> transfers;  // in order, on the interface that asked
+    unsigned delayMs = 0;                              // how late to send them
+};
+
+class SimAdapter {
+public:
+    explicit SimAdapter(const AdapterConfig& config);
+
+    AdapterReplies OnTransfer(std::size_t interfaceIndex, std::span<const std::uint8_t> transfer);
+
+    const AdapterConfig& Config() const { return m_config; }
+    const std::vector<InterfaceSpec>& Interfaces() const { return m_interfaces; }
+    TargetBoard* Board() { return m_board.get(); }
+    const TargetBoard* Board() const { return m_board.get(); }
+    const AdapterFirmware& Firmware() const { return m_firmware; }
+
+    void SetFault(const Fault& fault) { m_fault = fault; }
+    const Fault& CurrentFault() const { return m_fault; }
+    // Command packets taken (framed well enough to carry a tag and a length).
+    std::uint64_t CommandCount() const { return m_commandCount; }
+
+private:
+    std::vector<std::uint8_t> Frame(const InterfaceSpec& spec, std::uint8_t tag,
+                                     const CommandResult& result) const;
+
+    AdapterConfig m_config;
+    std::vector<InterfaceSpec> m_interfaces;
+    std::unique_ptr<TargetBoard> m_board;
+    AdapterFirmware m_firmware;
+    Fault m_fault;
+    std::uint64_t m_commandCount = 0;
+};
+
+}  // namespace zel::sim

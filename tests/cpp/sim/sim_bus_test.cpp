@@ -1,0 +1,203 @@
+// The virtual bus as the simulator publishes it: identities per product, HID sharing, single
+// holders of pipes, and unplugging.
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/vbus_bulk_backend.h"
+#include "platform/vbus_hid_backend.h"
+#include "platform/zel_link_map.h"
+#include "sim/support/running_sim.h"
+
+namespace zel::testing {
+namespace {
+
+namespace link = platform::link;
+using platform::BulkKind;
+using platform::IoResult;
+using platform::OpenStatus;
+
+struct ProductCase {
+    const char* spec;
+    std::vector<std::string> hid;     // "interface/in/out" of each HID interface
+    std::vector<std::string> winusb;  // "interface/in/out"
+    std::vector<std::string> bulk;
+};
+
+class ProductInterfacesTest : public ::testing::TestWithParam<ProductCase> {};
+
+TEST_P(ProductInterfacesTest, EachProductShowsItsInterfaces) {
+    RunningSim sim({GetParam().spec});
+    ASSERT_TRUE(sim.Started());
+    std::string error;
+    std::vector<std::string> hid, winusb, bulk;
+    std::vector<platform::HidDeviceInfo> hids;
+    ASSERT_TRUE(platform::VbusHidBackend(sim.Sim().BusDir()).Enumerate(hids, error)) << error;
+    for (const auto& info : hids) {
+        EXPECT_EQ(info.vendorId, sim.Config(0).vendorId);
+        EXPECT_EQ(info.productId, sim.Config(0).productId);
+        EXPECT_EQ(info.serialNumber, sim.Config(0).serial);
+        hid.push_back(std::to_string(info.interfaceNumber) + "/" + std::to_string(info.inputReportLength) +
+                      "/" + std::to_string(info.outputReportLength));
+    }
+    platform::VbusBulkBackend bulkBackend(sim.Sim().BusDir());
+    for (auto [kind, names] : {std::pair{BulkKind::WinUsb, &winusb}, std::pair{BulkKind::BulkDriver, &bulk}}) {
+        std::vector<platform::BulkDeviceInfo> found;
+        ASSERT_TRUE(bulkBackend.Enumerate(kind, found, error)) << error;
+        for (const auto& info : found) {
+            names->push_back(std::to_string(info.interfaceNumber) + "/" + std::to_string(info.inPacketSize) +
+                             "/" + std::to_string(info.outPacketSize));
+        }
+    }
+    EXPECT_EQ(hid, GetParam().hid);
+    EXPECT_EQ(winusb, GetParam().winusb);
+    EXPECT_EQ(bulk, GetParam().bulk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Products, ProductInterfacesTest,
+    ::testing::Values(ProductCase{"pid=0x5200", {"3/65/65"}, {"0/512/512"}, {}},
+                      ProductCase{"pid=0x2008", {"3/65/65"}, {"0/512/512"}, {}},
+                      ProductCase{"pid=0x5205", {"3/65/65"}, {}, {}},
+                      ProductCase{"pid=0x511C", {"1/65/65"}, {}, {"0/64/64"}},
+                      ProductCase{"pid=0x511C,pipe=winusb", {"1/65/65"}, {"0/64/64"}, {}},
+                      ProductCase{"pid=0x511D", {"0/65/65"}, {}, {}},
+                      ProductCase{"vid=0x051A,pid=0x511B", {"0/65/65"}, {}, {}}));
+
+TEST(BusFiles, SocketNameCarriesTheIdentityAndTheDescriptionSitsBesideIt) {
+    RunningSim sim({"pid=0x2004,serial=ABC_9"});
+    ASSERT_TRUE(sim.Started());
+    const std::string socket = sim.Sim().BusDir() + "/ABC_9-VID_0416&PID_2004&MI_03.sock";
+    struct stat info {};
+    ASSERT_EQ(::lstat(socket.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    ASSERT_EQ(::stat(sim.Sim().BusDir().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    std::vector<platform::HidDeviceInfo> hids;
+    std::string error;
+    ASSERT_TRUE(platform::VbusHidBackend(sim.Sim().BusDir()).Enumerate(hids, error));
+    ASSERT_EQ(hids.size(), 1u);
+    EXPECT_EQ(hids[0].path, socket) << "a device's path is its socket's full path";
+}
+
+TEST(HidSharing, EveryConnectionReceivesEveryReply) {
+    RunningSim sim({"pid=0x5202,board=m0"});
+    ASSERT_TRUE(sim.Started());
+    auto first = sim.Link(0, "MI_03");
+    auto second = sim.Link(0, "MI_03");
+    ASSERT_TRUE(first && second);
+
+    first->SetTag(40);
+    second->SetTag(90);
+    const Reply mine = first->Transact(Command(link::kCmdIsTargetAlive, {0}));
+    ASSERT_EQ(mine.result, IoResult::Ok);
+    const Reply seen = second->Receive(2000);
+    ASSERT_EQ(seen.result, IoResult::Ok) << "the other handle gets the same report";
+    EXPECT_EQ(seen.tag, 41);
+
+    // The second program's own exchange skips the first one's reply by its tag.
+    first->Send(Command(link::kCmdIsTargetAlive, {0}), 50);
+    const Reply theirs = second->Transact(Command(link::kCmdIsTargetAlive, {0}));
+    ASSERT_EQ(theirs.result, IoResult::Ok);
+    EXPECT_EQ(theirs.tag, 91);
+    EXPECT_EQ(second->staleSeen, 1u);
+    EXPECT_EQ(first->Receive(2000).tag, 50);
+    EXPECT_EQ(first->Receive(2000).tag, 91);
+}
+
+TEST(PipeHolder, ASecondOpenIsBusyUntilTheHolderCloses) {
+    for (const char* spec : {"pid=0x5201", "pid=0x511C", "pid=0x511C,pipe=winusb"}) {
+        SCOPED_TRACE(spec);
+        RunningSim sim({spec});
+        ASSERT_TRUE(sim.Started());
+        platform::VbusBulkBackend backend(sim.Sim().BusDir());
+        std::vector<platform::BulkDeviceInfo> found, more;
+        std::string error;
+        ASSERT_TRUE(backend.Enumerate(BulkKind::WinUsb, found, error));
+        ASSERT_TRUE(backend.Enumerate(BulkKind::BulkDriver, more, error));
+        found.insert(found.end(), more.begin(), more.end());
+        ASSERT_EQ(found.size(), 1u);
+
+        auto holder = backend.Open(found[0].path);
+        ASSERT_EQ(holder.status, OpenStatus::Ok) << holder.error;
+        auto second = backend.Open(found[0].path);
+        EXPECT_EQ(second.status, OpenStatus::Busy);
+        EXPECT_EQ(second.device, nullptr);
+        EXPECT_NE(second.error.find("held by another program"), std::string::npos) << second.error;
+
+        holder.device.reset();
+        // The simulator frees the device once it sees the close; give its loop a moment.
+        platform::BulkOpenResult again;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            again = backend.Open(found[0].path);
+            if (again.status != OpenStatus::Busy) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(again.status, OpenStatus::Ok) << again.error;
+    }
+}
+
+TEST(Unplug, PendingAndLaterTransfersFailAtOnceAndTheFilesGo) {
+    RunningSim sim({"pid=0x5200,board=m0"});
+    ASSERT_TRUE(sim.Started());
+    auto hid = sim.Link(0, "MI_03");
+    auto winusb = sim.Link(0, "MI_00");
+    ASSERT_TRUE(hid && winusb);
+    const auto paths = sim.Sim().BusDir();
+
+    // A read waiting with a long time-out ends with "disconnected", not with the time-out.
+    auto pending = std::async(std::launch::async, [&] { return winusb->Receive(60000).result; });
+    ASSERT_EQ(pending.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    ASSERT_EQ(sim.Control("unplug 0"), "ok\n");
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(pending.get(), IoResult::Disconnected);
+    EXPECT_EQ(hid->Receive(60000).result, IoResult::Disconnected);
+    EXPECT_EQ(hid->Send(Command(link::kCmdIsTargetAlive, {0}), 1), IoResult::Disconnected);
+    EXPECT_EQ(winusb->Receive(0).result, IoResult::Disconnected) << "and stays so";
+
+    std::vector<platform::HidDeviceInfo> hids;
+    std::string error;
+    ASSERT_TRUE(platform::VbusHidBackend(paths).Enumerate(hids, error));
+    EXPECT_TRUE(hids.empty());
+    struct stat info {};
+    for (const std::string& path : sim.Sim().DevicePaths(0)) {
+        EXPECT_NE(::lstat(path.c_str(), &info), 0) << path;
+        const std::string description = path.substr(0, path.size() - 5) + ".dev";
+        EXPECT_NE(::lstat(description.c_str(), &info), 0) << description;
+    }
+    EXPECT_EQ(platform::VbusHidBackend(paths).Open(sim.Sim().DevicePaths(0)[1]).status, OpenStatus::Failed);
+
+    // Plugged again: a new handle works; the old one stays dead.
+    ASSERT_EQ(sim.Control("plug 0"), "ok\n");
+    auto fresh = sim.Link(0, "MI_03");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->Transact(Command(link::kCmdIsTargetAlive, {0})).result, IoResult::Ok);
+    EXPECT_EQ(hid->Receive(0).result, IoResult::Disconnected);
+}
+
+TEST(Unplug, RepliesDueAfterAnUnplugAreDropped) {
+    RunningSim sim({"pid=0x5202"});
+    ASSERT_TRUE(sim.Started());
+    auto hid = sim.Link(0, "MI_03");
+    ASSERT_NE(hid, nullptr);
+    ASSERT_EQ(sim.Control("fault 0 slow 200"), "ok\n");
+    ASSERT_EQ(hid->Send(Command(link::kCmdIsTargetAlive, {0}), 1), IoResult::Ok);
+    // Wait until the simulator has taken the command, then unplug and plug before it is due.
+    for (int i = 0; i < 200 && sim.Control("count? 0") != "1\nok\n"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(sim.Control("unplug 0"), "ok\n");
+    ASSERT_EQ(sim.Control("plug 0"), "ok\n");
+    auto fresh = sim.Link(0, "MI_03");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->Receive(500).result, IoResult::Timeout) << "the old reply must not reach a new handle";
+}
+
+}  // namespace
+}  // namespace zel::testing

@@ -1,0 +1,32 @@
+#include "sim/support/running_sim.h"
+
+#include <gtest/gtest.h>
+
+namespace zel::testing {
+
+RunningSim::RunningSim(std::initializer_list<std::string> specs, std::string controlName) {
+    sim::SimOptions options;
+    options.busDir = m_dir / "bus";
+    if (!controlName.empty()) options.controlPath = m_dir / controlName;
+    unsigned index = 0;
+    for (const std::string& spec : specs) {
+        sim::AdapterConfig config;
+        std::string error;
+        EXPECT_TRUE(sim::ParseAdapterSpec(spec, index++, config, error)) << spec << ": " << error;
+        options.adapters.push_back(config);
+    }
+    m_configs = options.adapters;
+    m_simulator = std::make_unique<sim::Simulator>(options);
+    std::string error;
+    m_started = m_simulator->Start(error);
+    EXPECT_TRUE(m_started) << error;
+}
+
+RunningSim::~RunningSim() { m_simulator.reset(); }
+
+std::unique_ptr<TestLink> RunningSim::Link(std::size_t adapter, const std::string& interfaceTag) {
+    const sim::AdapterConfig& config = m_configs.at(adapter);
+    return TestLink::Open(m_simulator->BusDir(), config.serial, interfaceTag, config.generation);
+}
+
+}  // namespace zel::testing
