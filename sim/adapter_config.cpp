@@ -19,7 +19,8 @@ struct BoardName {
 };
 constexpr BoardName kBoards[] = {
     {"none", BoardKind::None, 0},
-    {"m0", BoardKind::CortexM0, 0x00B10100},
+    // The demo board is a part of the first supported series, so the page names it.
+    {"m0", BoardKind::CortexM0, 0x00F25841},
     {"m4", BoardKind::CortexM4, 0x00B40400},
     {"m23", BoardKind::CortexM23, 0x00B23000},
     {"m7", BoardKind::CortexM7, 0x00B70700},
