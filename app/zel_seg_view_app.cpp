@@ -1,5 +1,9 @@
 #include "app/zel_seg_view_app.h"
 
+#include <glib-unix.h>
+
+#include <csignal>
+
 #include "app/string_table.h"
 #include "app/res_scheme.h"
 
@@ -33,6 +37,21 @@ CZelSegViewApp::CZelSegViewApp() {
     };
     g_application_add_main_option_entries(G_APPLICATION(m_app), options);
     g_signal_connect(m_app, "activate", G_CALLBACK(&CZelSegViewApp::OnActivate), this);
+    // Ctrl+C in a terminal or a polite kill closes the main window the normal way, so the view's
+    // destroy handling (restoring the target, stopping the timer) still runs.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        g_unix_signal_add(signal, &CZelSegViewApp::OnQuitSignal, this);
+    }
+}
+
+gboolean CZelSegViewApp::OnQuitSignal(gpointer self) {
+    auto* instance = static_cast<CZelSegViewApp*>(self);
+    if (instance->m_frame) {
+        gtk_window_close(instance->m_frame->Window());
+    } else {
+        g_application_quit(G_APPLICATION(instance->m_app));
+    }
+    return G_SOURCE_CONTINUE;
 }
 
 CZelSegViewApp::~CZelSegViewApp() {
