@@ -11,6 +11,7 @@ import { setButtonPictures, copyIcon, pasteIcon, deleteSelectedIcon } from './fu
 import { applyCanvasSize } from './functions/canvasSize.js';
 import { askProjectName, onZoneNameInput, onSymbolNameInput } from './functions/names.js';
 import { isArrowKey, adjustIconPosByKey } from './functions/iconTransform.js';
+import { exposeInspection } from './inspection.js';
 
 export const VERSION_TEXT = 'v1.05.0000';
 const START_CANVAS_SIZE = { width: 1000, height: 500 };
@@ -70,6 +71,7 @@ function start() {
   initSupportedChipsList();
   rebuildTables();
   $('#versionCode').text(VERSION_TEXT);
+  exposeInspection();
 }
 
 if (document.readyState === 'complete') start();

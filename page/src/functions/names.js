@@ -19,14 +19,16 @@ export function onZoneNameInput() {
   if (icon) icon.zone = $('#info_zoneName').val();
 }
 
-// Every edit of the Symbol name field renames the picked path, unless another path (or this
-// one) already carries that symbol.
+// Every edit of the Symbol name field renames the picked path, unless another path already
+// carries that symbol. Coming back to the path's own symbol (after a refused keystroke) is no
+// clash.
 export function onSymbolNameInput() {
   const icon = selectedIcon();
   if (!icon || editor.selectedPathIndex === null) return;
   const path = icon.pathList[editor.selectedPathIndex];
   if (!path) return;
   const symbol = $('#info_symbolName').val();
+  if (symbol === path.symbol) return;
   if (checkDuplicatedSymbolName(project.imageList, symbol)) {
     window.alert(MSG_SYMBOL_NAME_TAKEN);
     return;
