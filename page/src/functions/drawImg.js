@@ -23,6 +23,9 @@ export function resolveKind(dataUrl) {
 
 const GROUP_LOOK = {
   cornerSize: 8,
+  // The handles sit just outside the icon, so that pressing a path of a small selected icon
+  // picks the path instead of starting a resize.
+  padding: 5,
   hoverCursor: 'default',
   moveCursor: 'move',
   subTargetCheck: true,

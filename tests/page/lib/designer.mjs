@@ -26,12 +26,25 @@ export async function dropIcon(page, title, at, grab = { x: 13, y: 13 }) {
   return before;
 }
 
-// A point well inside the outline of path `pathIndex` of icon `iconIndex`, in page pixels.
+// A point well inside the outline of path `pathIndex` of icon `iconIndex`, in page pixels, away
+// from the selection handles (a press there would resize instead of picking).
 export async function pathPoint(page, iconIndex, pathIndex) {
   return page.evaluate(([iconIndex, pathIndex]) => {
     const { project, canvas } = window.zelPage;
     const path = project.imageList[iconIndex].pathList[pathIndex];
     const drawing = path.drawing;
+    const group = project.imageList[iconIndex].group;
+    group.setCoords();
+    const handles = Object.values(group.oCoords);
+    const matrix = drawing.calcTransformMatrix();
+    const toCanvas = (x, y) => {
+      const local = { x: x - drawing.pathOffset.x, y: y - drawing.pathOffset.y };
+      return {
+        x: matrix[0] * local.x + matrix[2] * local.y + matrix[4],
+        y: matrix[1] * local.x + matrix[3] * local.y + matrix[5],
+      };
+    };
+    const clearOfHandles = (point) => handles.every((h) => Math.max(Math.abs(h.x - point.x), Math.abs(h.y - point.y)) > 5);
     const outline = new Path2D(path.geometry);
     const probe = document.createElement('canvas').getContext('2d');
     const inside = (x, y) => probe.isPointInPath(outline, x, y);
@@ -44,20 +57,16 @@ export async function pathPoint(page, iconIndex, pathIndex) {
         const x = minX + (drawing.width * i) / steps;
         const y = minY + (drawing.height * j) / steps;
         if (!inside(x, y)) continue;
+        const onCanvas = toCanvas(x, y);
+        if (!clearOfHandles(onCanvas)) continue;
         let depth = 0;
         while (depth < 64 && [[1, 0], [-1, 0], [0, 1], [0, -1], [1, 1], [-1, -1], [1, -1], [-1, 1]]
           .every(([dx, dy]) => inside(x + dx * (depth + 1), y + dy * (depth + 1)))) depth++;
-        if (!best || depth > best.depth) best = { x, y, depth };
+        if (!best || depth > best.depth) best = { depth, onCanvas };
       }
     }
-    const matrix = drawing.calcTransformMatrix();
-    const local = { x: best.x - drawing.pathOffset.x, y: best.y - drawing.pathOffset.y };
-    const onCanvas = {
-      x: matrix[0] * local.x + matrix[2] * local.y + matrix[4],
-      y: matrix[1] * local.x + matrix[3] * local.y + matrix[5],
-    };
     const box = canvas.upperCanvasEl.getBoundingClientRect();
-    return { x: box.left + onCanvas.x, y: box.top + onCanvas.y };
+    return { x: box.left + best.onCanvas.x, y: box.top + best.onCanvas.y };
   }, [iconIndex, pathIndex]);
 }
 
