@@ -13,7 +13,8 @@ const FONT_DIR = '/usr/share/fonts/truetype/dejavu';
 const BOLD = 'DejaVuSans-Bold.ttf';
 const BOLD_OBLIQUE = 'DejaVuSans-BoldOblique.ttf';
 
-// Text, face, and the box (width, height) the ink is fitted into, centred in the design space.
+// Text, face, the box (width, height) the ink is fitted into, centred in the design space, and
+// any extra space between letters (in hundredths of the font size).
 const LETTERING = {
   IconZelvora: { text: 'Zelvora', face: BOLD_OBLIQUE, box: [244, 244] },
   IconZelmicro: { text: 'Zelmicro', face: BOLD, box: [244, 244] },
@@ -22,8 +23,9 @@ const LETTERING = {
   IconW: { text: 'W', face: BOLD, box: [240, 240] },
   IconPercent: { text: '%', face: BOLD, box: [232, 232] },
   IconPpm: { text: 'ppm', face: BOLD, box: [240, 240] },
-  IconTempC: { text: '\u00B0C', face: BOLD, box: [240, 232] },
-  IconTempF: { text: '\u00B0F', face: BOLD, box: [240, 232] },
+  // The font sets the degree sign apart for running text; a unit sign reads better closer.
+  IconTempC: { text: '\u00B0C', face: BOLD, box: [240, 232], tracking: -10 },
+  IconTempF: { text: '\u00B0F', face: BOLD, box: [240, 232], tracking: -10 },
   IconVersion: { text: 'Version:', face: BOLD, box: [244, 244] },
 };
 
@@ -45,7 +47,7 @@ function font(face) {
 // The font's commands (y already downwards) as contours of our outline model.
 // Glyphs are laid out here with the font's advance widths and pair kerning: the plain Latin
 // lettering needs no other shaping.
-function textShape(text, face) {
+function textShape(text, face, tracking = 0) {
   const f = font(face);
   const size = 100;
   const unit = size / f.unitsPerEm;
@@ -56,7 +58,7 @@ function textShape(text, face) {
     const glyph = f.charToGlyph(ch);
     if (previous) x += f.getKerningValue(previous, glyph) * unit;
     commands.push(...glyph.getPath(x, 0, size).commands);
-    x += glyph.advanceWidth * unit;
+    x += glyph.advanceWidth * unit + tracking;
     previous = glyph;
   }
   const shape = [];
@@ -79,7 +81,7 @@ function fitted(shape, [boxWidth, boxHeight]) {
   return scaleAbout(centred, s, [128, 128]);
 }
 
-for (const [type, { text, face, box }] of Object.entries(LETTERING)) {
-  await writeKindModule(type, [fitted(textShape(text, face), box)], 'make-lettering.mjs');
+for (const [type, { text, face, box, tracking }] of Object.entries(LETTERING)) {
+  await writeKindModule(type, [fitted(textShape(text, face, tracking), box)], 'make-lettering.mjs');
 }
 console.log(`wrote ${Object.keys(LETTERING).length} kind modules`);

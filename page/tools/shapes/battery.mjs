@@ -9,7 +9,7 @@ export function battery() {
   const casing = roundedPolygon([
     [x0, y0], [x1, y0], [x1, nub.y0], [nub.x1, nub.y0],
     [nub.x1, nub.y1], [x1, nub.y1], [x1, y1], [x0, y1],
-  ], 10);
+  ], 7);
   const inside = reverse(rect(x0 + wall, y0 + wall, x1 - x0 - 2 * wall, y1 - y0 - 2 * wall, 4));
   const gap = 10;
   const span = x1 - x0 - 2 * wall - 2 * gap;

@@ -58,11 +58,11 @@ export function sevenSegment() {
 export function fourteenSegment() {
   const t = 22;
   const g = 4;
-  const [L, C, R] = [52, 128, 204];
+  const [L, C, R] = [44, 128, 212];
   const [T, M, B] = [16, 128, 240];
   const tips = ['tip', 'tip'];
   const h = t / 2;
-  const d = 7; // clearance between a diagonal and the bars round its cell
+  const d = 6; // clearance between a diagonal and the bars round its cell
   const cell = {
     left: [L + h + d, C - h - d],
     right: [C + h + d, R - h - d],
@@ -76,14 +76,14 @@ export function fourteenSegment() {
     [horizontalBar(L + g, R - g, B, t, tips)], // D bottom
     [verticalBar(M + g, B - g, L, t, tips)], // E lower left
     [verticalBar(T + g, M - g, L, t, tips)], // F upper left
-    [diagonalBar(cell.left[0], cell.upper[0], cell.left[1], cell.upper[1], t * 0.9, true)], // G
+    [diagonalBar(cell.left[0], cell.upper[0], cell.left[1], cell.upper[1], t, true)], // G
     [verticalBar(T + h + g, M - g, C, t, ['flat', 'tip'])], // H upper middle
-    [diagonalBar(cell.right[0], cell.upper[0], cell.right[1], cell.upper[1], t * 0.9, false)], // I
+    [diagonalBar(cell.right[0], cell.upper[0], cell.right[1], cell.upper[1], t, false)], // I
     [horizontalBar(L + g, C - g, M, t, tips)], // J middle left
     [horizontalBar(C + g, R - g, M, t, tips)], // K middle right
-    [diagonalBar(cell.left[0], cell.lower[0], cell.left[1], cell.lower[1], t * 0.9, false)], // L
+    [diagonalBar(cell.left[0], cell.lower[0], cell.left[1], cell.lower[1], t, false)], // L
     [verticalBar(M + g, B - h - g, C, t, ['tip', 'flat'])], // M lower middle
-    [diagonalBar(cell.right[0], cell.lower[0], cell.right[1], cell.lower[1], t * 0.9, true)], // N
+    [diagonalBar(cell.right[0], cell.lower[0], cell.right[1], cell.lower[1], t, true)], // N
   ];
   return centreInDesignSpace(segments.map((s) => slant(s, SLANT, 128)));
 }
