@@ -134,3 +134,11 @@ export function removeImage(icon) {
   removeIconFromCells(icon.uuid);
   project.imageList[index] = empty;
 }
+
+// Icons answer the mouse and can be selected in Create Mode only; grid lines never can.
+export function setIconsInteractive(interactive) {
+  for (const icon of project.imageList) {
+    if (!icon.group || icon.pathList.length === 0 && !icon.dataUrl) continue;
+    icon.group.set({ selectable: interactive, evented: interactive });
+  }
+}
