@@ -2,7 +2,7 @@
 import { fabric } from 'fabric';
 import { project } from '../state.js';
 import { findKindByDataUrl } from '../struct/icons/index.js';
-import { createIcon, createEmptyIcon, kindFromUploadImage } from '../struct/Icon.js';
+import { createIcon, createEmptyIcon, kindFromUploadImage, isEmptyIcon } from '../struct/Icon.js';
 import { getCanvas } from './canvas.js';
 import { removeIconFromCells } from './table.js';
 import { toFiniteNumber } from './utils.js';
@@ -138,7 +138,7 @@ export function removeImage(icon) {
 // Icons answer the mouse and can be selected in Create Mode only; grid lines never can.
 export function setIconsInteractive(interactive) {
   for (const icon of project.imageList) {
-    if (!icon.group || icon.pathList.length === 0 && !icon.dataUrl) continue;
+    if (!icon.group || isEmptyIcon(icon)) continue;
     icon.group.set({ selectable: interactive, evented: interactive });
   }
 }
