@@ -12,6 +12,7 @@ import { applyCanvasSize } from './functions/canvasSize.js';
 import { askProjectName, onZoneNameInput, onSymbolNameInput } from './functions/names.js';
 import { isArrowKey, adjustIconPosByKey } from './functions/iconTransform.js';
 import { exposeInspection } from './inspection.js';
+import { MSG_WRONG_FILE_FORMAT } from './functions/messages.js';
 
 export const VERSION_TEXT = 'v1.05.0000';
 const START_CANVAS_SIZE = { width: 1000, height: 500 };
@@ -23,7 +24,10 @@ function attachHandlers() {
   $('#imgModifyProjName').on('click', askProjectName);
   $('#createCanvas').on('click', applyCanvasSize);
   $('#imgAddSVG').on('click', () => $('#loadSVG').trigger('click'));
-  $('#loadSVG').on('change', (event) => handleSVGFile(event.target.files[0]));
+  $('#loadSVG').on('change', (event) => {
+    // A file that cannot be read is refused like any other unusable file.
+    handleSVGFile(event.target.files[0]).catch(() => window.alert(MSG_WRONG_FILE_FORMAT));
+  });
   $('#imgDeleteSVG').on('click', removeSVG);
   $('#showGrid').on('click', drawGrid);
   $('#imgLoadPinconfig').on('click', () => $('#loadPinconfig').trigger('click'));
