@@ -3,7 +3,7 @@
 import { project, editor, hasPickedPath, clearSelection } from '../state.js';
 import { COLOR_CELL_PATH } from './colours.js';
 import {
-  tableCreate, removeUUIDfromCell, addUUIDtoCell, markCellsOfIcon, clearPickedMarks, pickedCell,
+  tableCreate, setTableCellHandler, dataCells, forgetTableCells, removeUUIDfromCell, addUUIDtoCell, markCellsOfIcon, clearPickedMarks, pickedCell,
   swapCellTexts,
 } from './table.js';
 import { recolourAllByAssignment, paintCellPaths } from './colouring.js';
@@ -54,4 +54,11 @@ export function rebuildTables() {
   const counts = parseSeriesComSegCount();
   tableCreate(onCellClick, onCellDrop, counts);
   conversionTableCreate(counts);
+}
+
+// After the table's rows were replaced (a project load): every cell not marked as a header
+// becomes a data cell again.
+export function adoptTableCells() {
+  forgetTableCells();
+  for (const cell of dataCells()) setTableCellHandler(cell, onCellClick, onCellDrop);
 }
