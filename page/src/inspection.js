@@ -1,5 +1,5 @@
-// A read-only window onto the page's state for automation (tests, benchmarks). The page itself
-// never reads it.
+// A window onto the page's state for automation (tests, benchmarks): the handle itself cannot be
+// replaced. The page never reads it.
 import { project, editor } from './state.js';
 import { getCanvas } from './functions/canvas.js';
 

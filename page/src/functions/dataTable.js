@@ -4,11 +4,11 @@
 import $ from '../jquery-global.js';
 import installDataTables from 'datatables.net';
 import 'magnific-popup';
+import { parseSeriesComSegCount } from './supportedChips.js';
 
 installDataTables(window, $);
 
 let conversionTable = null;
-let lineCounts = { com: 0, seg: 0 };
 
 // Creates the widget and binds the pop-up to the toolbar link; once, at page start.
 export function initConversionTable() {
@@ -43,7 +43,7 @@ export function initConversionTable() {
 }
 
 // Rebuilds the rows with empty entries.
-export function conversionTableCreate(counts) {
+export function conversionTableCreate(counts = parseSeriesComSegCount()) {
   setAllInputData([], counts);
 }
 
@@ -63,9 +63,9 @@ function entryRow(kind, number, entry) {
   return tr;
 }
 
-// Rebuilds the rows, COM input i prefilled from list[i] and SEG input j from list[C + j].
-export function setAllInputData(list, counts = lineCounts) {
-  lineCounts = { com: counts.com, seg: counts.seg };
+// Rebuilds the rows for the selected series, COM input i prefilled from list[i] and SEG input j
+// from list[C + j].
+export function setAllInputData(list, counts = parseSeriesComSegCount()) {
   const entries = Array.isArray(list) ? list : [];
   const rows = [];
   for (let i = 0; i < counts.com; i++) rows.push(entryRow('Com', i, entries[i]));
