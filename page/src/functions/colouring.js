@@ -1,0 +1,56 @@
+// Colouring paths. Fills change on the records and their drawings; the caller renders once.
+import { project } from '../state.js';
+import { parsePathId } from './ids.js';
+import { cellPathIds } from './cellText.js';
+import { assignedPathIds, cellText } from './table.js';
+import { isEmulatorMode } from './board.js';
+import { COLOR_ASSIGNED, COLOR_UNASSIGNED, COLOR_EMU_DARK } from './colours.js';
+
+export function paintPath(path, colour) {
+  path.fill = colour;
+  // Setting an unchanged fill leaves the icon's cached picture valid.
+  if (path.drawing) path.drawing.set('fill', colour);
+}
+
+function colourByAssignment(path, assigned) {
+  if (isEmulatorMode()) return COLOR_EMU_DARK;
+  return assigned.has(path.uuid) ? COLOR_ASSIGNED : COLOR_UNASSIGNED;
+}
+
+// Every path of every icon: black when assigned, grey when not (Emulator Mode: all dark).
+export function recolourAllByAssignment() {
+  const assigned = assignedPathIds();
+  for (const icon of project.imageList) {
+    for (const path of icon.pathList) paintPath(path, colourByAssignment(path, assigned));
+  }
+}
+
+export function recolourIconByAssignment(icon) {
+  if (!icon) return;
+  const assigned = assignedPathIds();
+  for (const path of icon.pathList) paintPath(path, colourByAssignment(path, assigned));
+}
+
+// Every path of every icon in one colour (the emulator view's first step).
+export function paintAllPaths(colour) {
+  for (const icon of project.imageList) {
+    for (const path of icon.pathList) paintPath(path, colour);
+  }
+}
+
+// The path a cell line names, or null when the line names nothing that exists.
+export function pathOfCellLine(line) {
+  const position = parsePathId(line);
+  if (!position) return null;
+  const icon = project.imageList[position.iconIndex];
+  return (icon && icon.pathList[position.pathIndex]) || null;
+}
+
+// The paths listed in `cell` take `colour`.
+export function paintCellPaths(cell, colour) {
+  if (!cell) return;
+  for (const line of cellPathIds(cellText(cell))) {
+    const path = pathOfCellLine(line);
+    if (path) paintPath(path, colour);
+  }
+}
