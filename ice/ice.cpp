@@ -182,6 +182,12 @@ std::uint16_t CICE::GetMaxPayload() {
 
 void CICE::Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned replyMax,
                     unsigned* replyLen, unsigned timeoutMs, bool wantReply) {
+    // With nothing open (for example after a transport failure closed every adapter) a command
+    // fails; it must not pass as if it had been answered.
+    if (!AnyRecordOpen()) {
+        m_nLastError = -1;
+        throw CICEException(kNoAdapterMessage);
+    }
     CUsbCmd* transport = SelectedTransport();
     if (transport == nullptr) return;
     // Held from before the tag advances until the reply (and any error query) has been read, so

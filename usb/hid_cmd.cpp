@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <utility>
+
+#include "usb/packet_trace.h"
 
 namespace zel {
 
@@ -60,6 +63,18 @@ bool CHidCmd::Write(const void* buffer, unsigned len, unsigned* count, unsigned 
     m_abyReport[0] = 0;  // report ID
     std::memcpy(m_abyReport.data() + 1, buffer, len);
     return m_hidIO.Write(m_abyReport.data(), len + 1, count, timeoutMs);
+}
+
+void CHidCmd::DiscardStaleInput() {
+    const unsigned reportLength = GetPacketSize(1) + 1u;
+    if (reportLength < 2 || reportLength > kReportBufferSize) return;
+    // Bounded: a device that floods us cannot hold the command back for ever.
+    for (unsigned dropped = 0; dropped < kMaxDiscardedReports; ++dropped) {
+        unsigned got = 0;
+        if (!m_hidIO.Read(m_abyReport.data(), reportLength, &got, 0) || got < 2) return;
+        TracePacket(GetKindName(), m_nPortGeneration, TraceDirection::Stale,
+                    std::span<const std::uint8_t>(m_abyReport.data() + 1, got - 1));
+    }
 }
 
 std::uint16_t CHidCmd::GetPacketSize(int direction) const {

@@ -33,8 +33,14 @@ public:
 
     const CHidIO& HidIO() const { return m_hidIO; }
 
+protected:
+    // Every handle of a HID device receives every input report, also the replies to other
+    // programs' commands; those already queued are dropped before each command (without waiting).
+    void DiscardStaleInput() override;
+
 private:
     static constexpr unsigned kReportBufferSize = kPacketBufferSize + 1;  // report ID + packet
+    static constexpr unsigned kMaxDiscardedReports = 4096;
 
     CHidIO m_hidIO;
     AreaList m_shareAreas;  // exactly one area

@@ -36,6 +36,7 @@ bool CUsbCmd::SendCommand(const void* data, unsigned len, unsigned* count, unsig
                                                 data == nullptr ? 0 : len);
     const std::span<std::uint8_t> packet(m_abyPacket.data(), packetSize);
     if (FramePacket(m_nPortGeneration, tag, payload, packet) < 0) return false;
+    DiscardStaleInput();
     TracePacket(GetKindName(), m_nPortGeneration, TraceDirection::Out, packet);
     unsigned written = 0;
     return Write(packet.data(), packetSize, count != nullptr ? count : &written, timeoutMs);

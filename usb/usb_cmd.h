@@ -92,6 +92,12 @@ public:
     virtual bool DescribeDevice(unsigned index, UsbDeviceDescription& description) const = 0;
 
 protected:
+    // Called by SendCommand under the area lock, right before the command goes out: whatever is
+    // queued for us now answers earlier commands. Transports whose handles receive other programs'
+    // replies (HID) drop it here, so that a reply 128 commands old can never pass for the one
+    // about to be asked for. Nothing by default.
+    virtual void DiscardStaleInput() {}
+
     // The tag record of the current device: null when there is no area or no record.
     CUsbCmdShare* SharedRecord();
 

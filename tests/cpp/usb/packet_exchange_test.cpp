@@ -240,6 +240,17 @@ TEST_F(PacketExchangeTest, SkipsStaleRepliesAndTakesTheErrorBitOfTheMatchedOne) 
     EXPECT_EQ(hid.GetErrorFlag(), 1);
 }
 
+TEST_F(PacketExchangeTest, AHidReportQueuedBeforeTheCommandIsNeverTakenForItsReply) {
+    // Another program's reply that happens to carry the tag we are about to use (its handle
+    // sent 128 commands since we last read) is already waiting when we send.
+    CHidCmd& hid = Hid(0);
+    m_hidScript->Queue({HidReport(Packet(0, 1, {0xBA, 0xD0}))});
+    m_hidScript->ExpectWrite(HidReport(Packet(0, 1, {0x01})), 65, {{HidReport(Packet(0, 1, {0x60, 0x0D}))}});
+    const ExchangeResult result = Exchange(hid, {0x01});
+    EXPECT_TRUE(result.received);
+    EXPECT_EQ(result.reply, (Bytes{0x60, 0x0D}));
+}
+
 TEST_F(PacketExchangeTest, OnlyStaleRepliesEndOnceTheTimeOutHasPassed) {
     CHidCmd& hid = Hid(0);
     std::vector<Incoming> stale;
