@@ -163,6 +163,9 @@ struct FailureCase {
     const char* message;
 };
 
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
+void PrintTo(const ErrorCase& error, std::ostream* out) { *out << "code " << error.code; }
+
 class TransportFailureTest : public ScriptedSessionTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(TransportFailureTest, ClosesEveryAdapterAndTheNextCommandFindsNone) {
