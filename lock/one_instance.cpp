@@ -10,18 +10,18 @@ COneInstance::~COneInstance() { CloseHandle(); }
 
 void COneInstance::CreateSole() {
     if (m_hMutex.IsOpen() || m_bCreated != 0) return;
-    const platform::OpenStatus status = m_hMutex.Open(m_szName);
-    m_bCreated = status == platform::OpenStatus::Created ? 1 : 0;
+    const platform::ObjectOpenStatus status = m_hMutex.Open(m_szName);
+    m_bCreated = status == platform::ObjectOpenStatus::Created ? 1 : 0;
     m_bAlreadyExisted = 0;
     if (m_bCreated == 0) CloseHandle();
 }
 
 void COneInstance::CreateShared() {
     if (m_hMutex.IsOpen() || m_bCreated != 0) return;
-    const platform::OpenStatus status = m_hMutex.Open(m_szName);
-    if (status == platform::OpenStatus::Created || status == platform::OpenStatus::Existed) {
+    const platform::ObjectOpenStatus status = m_hMutex.Open(m_szName);
+    if (status == platform::ObjectOpenStatus::Created || status == platform::ObjectOpenStatus::Existed) {
         m_bCreated = 1;
-        m_bAlreadyExisted = status == platform::OpenStatus::Existed ? 1 : 0;
+        m_bAlreadyExisted = status == platform::ObjectOpenStatus::Existed ? 1 : 0;
     } else {
         m_bCreated = 0;
         m_bAlreadyExisted = 0;

@@ -61,9 +61,9 @@ timespec DeadlineAfter(int timeoutMs) {
 
 }  // namespace
 
-OpenStatus NamedMutex::Open(std::string_view name) {
+ObjectOpenStatus NamedMutex::Open(std::string_view name) {
     Close();
-    OpenStatus status = OpenStatus::Failed;
+    ObjectOpenStatus status = ObjectOpenStatus::Failed;
     m_object = NamedObject::Open(ObjectKind::Mutex, name, sizeof(MutexRecord), &InitialiseMutexRecord,
                                  &OwnedByThisProcess, status, m_lastError);
     m_pRecord = m_object ? static_cast<MutexRecord*>(m_object->Payload()) : nullptr;

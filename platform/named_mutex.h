@@ -39,7 +39,7 @@ public:
 
     // Creates or opens the mutex `name`, closing any handle held before. After AccessDenied or
     // Failed no handle is held and LastError says why.
-    OpenStatus Open(std::string_view name);
+    ObjectOpenStatus Open(std::string_view name);
     void Close();
     bool IsOpen() const { return m_object != nullptr; }
 

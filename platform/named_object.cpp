@@ -97,9 +97,9 @@ NamedObject::NamedObject(std::string path, int fd, void* mapping, std::size_t ma
       m_keepMapped(keepMapped) {}
 
 std::shared_ptr<NamedObject> NamedObject::Open(ObjectKind kind, std::string_view name, std::size_t payloadSize,
-                                               Initialise initialise, KeepMapped keepMapped, OpenStatus& status,
+                                               Initialise initialise, KeepMapped keepMapped, ObjectOpenStatus& status,
                                                std::string& error) {
-    status = OpenStatus::Failed;
+    status = ObjectOpenStatus::Failed;
     std::string folder;
     std::string fileName;
     if (!ObjectsFolder(folder, error) || !ObjectFileName(kind, name, fileName, error)) return nullptr;
@@ -116,7 +116,7 @@ std::shared_ptr<NamedObject> NamedObject::Open(ObjectKind kind, std::string_view
                 error = "object " + path + " exists with another size";
                 return nullptr;
             }
-            status = OpenStatus::Existed;
+            status = ObjectOpenStatus::Existed;
             return object;
         }
     }
@@ -127,7 +127,7 @@ std::shared_ptr<NamedObject> NamedObject::Open(ObjectKind kind, std::string_view
             const bool denied = errno == EACCES || errno == EPERM || errno == ELOOP || errno == EISDIR ||
                                 errno == ENXIO;
             error = SystemError("cannot open object", path);
-            if (denied) status = OpenStatus::AccessDenied;
+            if (denied) status = ObjectOpenStatus::AccessDenied;
             return nullptr;
         }
         FileCloser file(fd);
@@ -138,7 +138,7 @@ std::shared_ptr<NamedObject> NamedObject::Open(ObjectKind kind, std::string_view
         }
         if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
             error = "refusing object " + path + ": not a file of this user";
-            status = OpenStatus::AccessDenied;
+            status = ObjectOpenStatus::AccessDenied;
             return nullptr;
         }
         if (!LockByte(fd, F_WRLCK, kGateByte, true)) {
@@ -199,7 +199,7 @@ std::shared_ptr<NamedObject> NamedObject::Open(ObjectKind kind, std::string_view
 
         object.reset(new NamedObject(path, file.Release(), mapping, mappingSize, payloadSize, keepMapped));
         registry.objects[path] = object;
-        status = live ? OpenStatus::Existed : OpenStatus::Created;
+        status = live ? ObjectOpenStatus::Existed : ObjectOpenStatus::Created;
         return object;
     }
     error = "object " + path + " kept vanishing while it was opened";

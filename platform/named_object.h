@@ -35,7 +35,7 @@
 
 namespace zel::platform {
 
-enum class OpenStatus {
+enum class ObjectOpenStatus {
     Created,       // no object of that name existed; this call made it (content zeroed, then initialised)
     Existed,       // the object existed (in this or another process) and was opened
     AccessDenied,  // the name is taken by a file this user may not use as an object (another
@@ -56,7 +56,7 @@ public:
     // Opens (or creates) the object `name` of `kind` with a payload of `payloadSize` bytes.
     // Returns null for AccessDenied and Failed, with a clear reason in `error`.
     static std::shared_ptr<NamedObject> Open(ObjectKind kind, std::string_view name, std::size_t payloadSize,
-                                             Initialise initialise, KeepMapped keepMapped, OpenStatus& status,
+                                             Initialise initialise, KeepMapped keepMapped, ObjectOpenStatus& status,
                                              std::string& error);
 
     // The last handle of this process closed: lets go of the reference (see above).

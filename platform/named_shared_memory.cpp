@@ -4,9 +4,9 @@
 
 namespace zel::platform {
 
-OpenStatus NamedSharedMemory::Open(std::string_view name, std::size_t size) {
+ObjectOpenStatus NamedSharedMemory::Open(std::string_view name, std::size_t size) {
     Close();
-    OpenStatus status = OpenStatus::Failed;
+    ObjectOpenStatus status = ObjectOpenStatus::Failed;
     m_object = NamedObject::Open(ObjectKind::SharedMemory, name, size, nullptr, nullptr, status, m_lastError);
     if (m_object) m_lastError.clear();
     return status;

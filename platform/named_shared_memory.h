@@ -26,7 +26,7 @@ public:
     // Creates (Created: all `size` bytes are 0) or opens (Existed) the record `name`, closing any
     // handle held before. A record that exists with another size gives Failed. After
     // AccessDenied or Failed no handle is held and LastError says why.
-    OpenStatus Open(std::string_view name, std::size_t size);
+    ObjectOpenStatus Open(std::string_view name, std::size_t size);
     void Close();
     bool IsOpen() const { return m_object != nullptr; }
 

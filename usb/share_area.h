@@ -65,7 +65,7 @@ public:
         m_areaLock.Lock(-1);
         bool created = false;
         if (!m_hMapping.IsOpen()) {
-            created = m_hMapping.Open(m_szMappingName, sizeof(T)) == platform::OpenStatus::Created;
+            created = m_hMapping.Open(m_szMappingName, sizeof(T)) == platform::ObjectOpenStatus::Created;
         }
         if (m_pData == nullptr && m_hMapping.IsOpen()) m_pData = static_cast<T*>(m_hMapping.Data());
         if (m_pData != nullptr && created) std::memset(static_cast<void*>(m_pData), 0, sizeof(T));

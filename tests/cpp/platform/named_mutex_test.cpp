@@ -25,20 +25,20 @@ protected:
 
 TEST_F(NamedMutexTest, CreateThenOpenReportsExistedInThisAndOtherProcesses) {
     NamedMutex first;
-    ASSERT_EQ(first.Open("m"), OpenStatus::Created) << first.LastError();
+    ASSERT_EQ(first.Open("m"), ObjectOpenStatus::Created) << first.LastError();
     NamedMutex second;
-    EXPECT_EQ(second.Open("m"), OpenStatus::Existed);
+    EXPECT_EQ(second.Open("m"), ObjectOpenStatus::Existed);
     ChildProcess child;
     EXPECT_EQ(child.Ask("mutex m"), "existed");
     NamedMutex other;
-    EXPECT_EQ(other.Open("another"), OpenStatus::Created);
+    EXPECT_EQ(other.Open("another"), ObjectOpenStatus::Created);
 }
 
 TEST_F(NamedMutexTest, TheOwningThreadReentersThroughAnyHandleAndMustReleaseAsOftenAsItTook) {
     NamedMutex a;
     NamedMutex b;
-    ASSERT_EQ(a.Open("m"), OpenStatus::Created);
-    ASSERT_EQ(b.Open("m"), OpenStatus::Existed);
+    ASSERT_EQ(a.Open("m"), ObjectOpenStatus::Created);
+    ASSERT_EQ(b.Open("m"), ObjectOpenStatus::Existed);
     ASSERT_EQ(a.Wait(0), Wait::Signalled);
     ASSERT_EQ(b.Wait(-1), Wait::Signalled);
     ASSERT_EQ(a.Wait(100), Wait::Signalled);
@@ -58,7 +58,7 @@ TEST_F(NamedMutexTest, TheOwningThreadReentersThroughAnyHandleAndMustReleaseAsOf
 
 TEST_F(NamedMutexTest, ReleaseByAThreadThatDoesNotOwnItFails) {
     NamedMutex mutex;
-    ASSERT_EQ(mutex.Open("m"), OpenStatus::Created);
+    ASSERT_EQ(mutex.Open("m"), ObjectOpenStatus::Created);
     EXPECT_FALSE(mutex.Release()) << "nobody owns it";
     ASSERT_EQ(mutex.Wait(0), Wait::Signalled);
     OnOtherThread([&] { EXPECT_FALSE(mutex.Release()); });
@@ -71,7 +71,7 @@ TEST_F(NamedMutexTest, ReleaseByAThreadThatDoesNotOwnItFails) {
 
 TEST_F(NamedMutexTest, TimedWaitsEndWhenTheHolderReleasesOrTheTimeRunsOut) {
     NamedMutex mutex;
-    ASSERT_EQ(mutex.Open("m"), OpenStatus::Created);
+    ASSERT_EQ(mutex.Open("m"), ObjectOpenStatus::Created);
     ChildProcess child;
     ASSERT_EQ(child.Ask("mutex m"), "existed");
     ASSERT_EQ(child.Ask("wait -1"), "signalled");
@@ -100,7 +100,7 @@ TEST_F(NamedMutexTest, TimedWaitsEndWhenTheHolderReleasesOrTheTimeRunsOut) {
 
 TEST_F(NamedMutexTest, AHolderKilledWithSigkillLeavesItAbandonedToTheNextWaiter) {
     NamedMutex mutex;
-    ASSERT_EQ(mutex.Open("m"), OpenStatus::Created);
+    ASSERT_EQ(mutex.Open("m"), ObjectOpenStatus::Created);
     ChildProcess holder;
     ASSERT_EQ(holder.Ask("mutex m"), "existed");
     ASSERT_EQ(holder.Ask("wait -1"), "signalled");
@@ -122,7 +122,7 @@ TEST_F(NamedMutexTest, AHolderKilledWithSigkillLeavesItAbandonedToTheNextWaiter)
 
 TEST_F(NamedMutexTest, AThreadThatEndsHoldingItLeavesItAbandoned) {
     NamedMutex mutex;
-    ASSERT_EQ(mutex.Open("m"), OpenStatus::Created);
+    ASSERT_EQ(mutex.Open("m"), ObjectOpenStatus::Created);
     OnOtherThread([&] { ASSERT_EQ(mutex.Wait(-1), Wait::Signalled); });
     EXPECT_EQ(mutex.Wait(1000), Wait::Abandoned);
     EXPECT_TRUE(mutex.Release());
@@ -144,12 +144,12 @@ TEST_F(NamedMutexTest, ItLivesWhileAnyProcessHasAHandle) {
     ASSERT_EQ(child.Ask("wait -1"), "signalled");
     {
         NamedMutex mutex;
-        EXPECT_EQ(mutex.Open("m"), OpenStatus::Existed);
+        EXPECT_EQ(mutex.Open("m"), ObjectOpenStatus::Existed);
         EXPECT_EQ(mutex.Wait(0), Wait::TimedOut);
     }
     child.Kill9();  // its handle goes with it: nobody has one now
     NamedMutex mutex;
-    EXPECT_EQ(mutex.Open("m"), OpenStatus::Created);
+    EXPECT_EQ(mutex.Open("m"), ObjectOpenStatus::Created);
     EXPECT_EQ(mutex.Wait(0), Wait::Signalled) << "a new mutex, not an abandoned one";
     EXPECT_TRUE(mutex.Release());
 }
@@ -158,8 +158,8 @@ TEST_F(NamedMutexTest, ClosingTheLastHandleLeavesNothingBehind) {
     {
         NamedMutex a;
         NamedMutex b;
-        ASSERT_EQ(a.Open("m"), OpenStatus::Created);
-        ASSERT_EQ(b.Open("m"), OpenStatus::Existed);
+        ASSERT_EQ(a.Open("m"), ObjectOpenStatus::Created);
+        ASSERT_EQ(b.Open("m"), ObjectOpenStatus::Existed);
         ChildProcess child;
         ASSERT_EQ(child.Ask("mutex m"), "existed");
         EXPECT_EQ(child.Ask("close-mutex"), "ok");
@@ -174,13 +174,13 @@ TEST_F(NamedMutexTest, ClosingItsLastHandleWhileOwningItKeepsTheProcessSound) {
     ASSERT_EQ(other.Ask("mutex m"), "created");
     OnOtherThread([&] {
         NamedMutex mutex;
-        ASSERT_EQ(mutex.Open("m"), OpenStatus::Existed);
+        ASSERT_EQ(mutex.Open("m"), ObjectOpenStatus::Existed);
         ASSERT_EQ(mutex.Wait(0), Wait::Signalled);
         // Closed while owned; this thread then locks and unlocks other mutexes (which walks the
         // thread's robust list through the closed one's memory) and ends.
         mutex.Close();
         NamedMutex next;
-        ASSERT_EQ(next.Open("next"), OpenStatus::Created);
+        ASSERT_EQ(next.Open("next"), ObjectOpenStatus::Created);
         ASSERT_EQ(next.Wait(0), Wait::Signalled);
         ASSERT_TRUE(next.Release());
     });
@@ -190,7 +190,7 @@ TEST_F(NamedMutexTest, ClosingItsLastHandleWhileOwningItKeepsTheProcessSound) {
 
 TEST_F(NamedMutexTest, AForeignFileOrALinkUnderTheNameIsAccessDenied) {
     NamedMutex probe;  // makes the folder
-    ASSERT_EQ(probe.Open("probe"), OpenStatus::Created);
+    ASSERT_EQ(probe.Open("probe"), ObjectOpenStatus::Created);
     const std::string foreign = m_folder + "/mutex.foreign";
     ASSERT_EQ(::close(::open(foreign.c_str(), O_CREAT | O_WRONLY, 0600)), 0);
     ASSERT_EQ(::chown(foreign.c_str(), 12345, 12345), 0);
@@ -198,7 +198,7 @@ TEST_F(NamedMutexTest, AForeignFileOrALinkUnderTheNameIsAccessDenied) {
     ASSERT_EQ(::mkdir((m_folder + "/mutex.folder").c_str(), 0700), 0);
     for (const char* name : {"foreign", "link", "folder"}) {
         NamedMutex mutex;
-        EXPECT_EQ(mutex.Open(name), OpenStatus::AccessDenied) << name;
+        EXPECT_EQ(mutex.Open(name), ObjectOpenStatus::AccessDenied) << name;
         EXPECT_FALSE(mutex.IsOpen());
         EXPECT_FALSE(mutex.LastError().empty());
     }

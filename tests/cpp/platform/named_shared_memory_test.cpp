@@ -33,7 +33,7 @@ protected:
 
 TEST_F(NamedSharedMemoryTest, ProcessesShareTheBytesAndANewRecordIsZero) {
     NamedSharedMemory record;
-    ASSERT_EQ(record.Open("r", 80), OpenStatus::Created) << record.LastError();
+    ASSERT_EQ(record.Open("r", 80), ObjectOpenStatus::Created) << record.LastError();
     ASSERT_EQ(record.Size(), 80u);
     EXPECT_TRUE(AllZero(record));
     ChildProcess child;
@@ -51,7 +51,7 @@ TEST_F(NamedSharedMemoryTest, ARecordWhoseLastUserWasKilledIsFreshForTheNext) {
     ASSERT_EQ(child.Ask("poke 2 42"), "42");
     {
         NamedSharedMemory record;
-        ASSERT_EQ(record.Open("r", 4), OpenStatus::Existed);
+        ASSERT_EQ(record.Open("r", 4), ObjectOpenStatus::Existed);
         EXPECT_EQ(Byte(record, 2), 42);
     }
     child.Kill9();
@@ -59,7 +59,7 @@ TEST_F(NamedSharedMemoryTest, ARecordWhoseLastUserWasKilledIsFreshForTheNext) {
     // content. It must not be mistaken for a live record.
     EXPECT_EQ(ObjectFiles().size(), 1u);
     NamedSharedMemory record;
-    ASSERT_EQ(record.Open("r", 4), OpenStatus::Created) << record.LastError();
+    ASSERT_EQ(record.Open("r", 4), ObjectOpenStatus::Created) << record.LastError();
     EXPECT_TRUE(AllZero(record));
     ChildProcess next;
     EXPECT_EQ(next.Ask("record r 4"), "existed");
@@ -68,9 +68,9 @@ TEST_F(NamedSharedMemoryTest, ARecordWhoseLastUserWasKilledIsFreshForTheNext) {
 
 TEST_F(NamedSharedMemoryTest, ARecordOfAnotherSizeIsNotOpened) {
     NamedSharedMemory record;
-    ASSERT_EQ(record.Open("r", 4), OpenStatus::Created);
+    ASSERT_EQ(record.Open("r", 4), ObjectOpenStatus::Created);
     NamedSharedMemory other;
-    EXPECT_EQ(other.Open("r", 80), OpenStatus::Failed);
+    EXPECT_EQ(other.Open("r", 80), ObjectOpenStatus::Failed);
     EXPECT_EQ(other.Data(), nullptr);
     ChildProcess child;
     EXPECT_EQ(child.Ask("record r 80"), "failed");
@@ -82,7 +82,7 @@ TEST_F(NamedSharedMemoryTest, ProcessesOpeningAndClosingAtOnceNeverSplitAnObject
     // is made and removed again and again), takes it, and inside checks and marks the shared
     // counter record. Were two "churn" mutexes ever alive at once, two children would meet inside.
     NamedSharedMemory counter;
-    ASSERT_EQ(counter.Open("counter", 8), OpenStatus::Created);
+    ASSERT_EQ(counter.Open("counter", 8), ObjectOpenStatus::Created);
     std::vector<std::unique_ptr<ChildProcess>> children;
     for (int i = 0; i < 4; ++i) children.push_back(std::make_unique<ChildProcess>());
     for (auto& child : children) child->Send("churn 300");

@@ -54,9 +54,9 @@ class ObjectNamespaceTest : public test::ObjectsFolderTest {};
 
 TEST_F(ObjectNamespaceTest, ObjectsOfHostileNamesStayInTheFolder) {
     NamedSharedMemory record;
-    ASSERT_EQ(record.Open("../escape", 4), OpenStatus::Created) << record.LastError();
+    ASSERT_EQ(record.Open("../escape", 4), ObjectOpenStatus::Created) << record.LastError();
     NamedMutex mutex;
-    ASSERT_EQ(mutex.Open("/.."), OpenStatus::Created) << mutex.LastError();
+    ASSERT_EQ(mutex.Open("/.."), ObjectOpenStatus::Created) << mutex.LastError();
     struct stat info {};
     EXPECT_NE(::stat((m_base + "/escape").c_str(), &info), 0);
     EXPECT_EQ(ObjectFiles().size(), 2u);
@@ -76,11 +76,11 @@ TEST_F(ObjectNamespaceTest, AFolderOpenToOthersIsRefusedAndNeverUsed) {
     ASSERT_EQ(::mkdir(m_folder.c_str(), 0700), 0);
     ASSERT_EQ(::chmod(m_folder.c_str(), 0755), 0);
     NamedMutex mutex;
-    EXPECT_EQ(mutex.Open("some-mutex"), OpenStatus::Failed);
+    EXPECT_EQ(mutex.Open("some-mutex"), ObjectOpenStatus::Failed);
     EXPECT_FALSE(mutex.IsOpen());
     EXPECT_NE(mutex.LastError().find("open to other users"), std::string::npos) << mutex.LastError();
     NamedSharedMemory record;
-    EXPECT_EQ(record.Open("some-record", 4), OpenStatus::Failed);
+    EXPECT_EQ(record.Open("some-record", 4), ObjectOpenStatus::Failed);
     EXPECT_EQ(record.Data(), nullptr);
     EXPECT_NE(record.LastError().find("open to other users"), std::string::npos) << record.LastError();
     EXPECT_TRUE(ObjectFiles().empty());

@@ -32,14 +32,14 @@
 namespace {
 
 using zel::platform::NamedMutex;
-using zel::platform::OpenStatus;
+using zel::platform::ObjectOpenStatus;
 
-const char* StatusText(OpenStatus status) {
+const char* StatusText(ObjectOpenStatus status) {
     switch (status) {
-        case OpenStatus::Created: return "created";
-        case OpenStatus::Existed: return "existed";
-        case OpenStatus::AccessDenied: return "denied";
-        case OpenStatus::Failed: return "failed";
+        case ObjectOpenStatus::Created: return "created";
+        case ObjectOpenStatus::Existed: return "existed";
+        case ObjectOpenStatus::AccessDenied: return "denied";
+        case ObjectOpenStatus::Failed: return "failed";
     }
     return "?";
 }
@@ -101,11 +101,11 @@ std::string Run(Objects& objects, const std::string& line) {
         int rounds = 0;
         words >> rounds;
         zel::platform::NamedSharedMemory counter;
-        if (counter.Open("counter", 8) != OpenStatus::Existed) return "no-counter";
+        if (counter.Open("counter", 8) != ObjectOpenStatus::Existed) return "no-counter";
         auto* bytes = static_cast<volatile std::uint8_t*>(counter.Data());
         for (int i = 0; i < rounds; ++i) {
             NamedMutex churn;
-            if (churn.Open("churn") == OpenStatus::Failed || churn.Wait(-1) != NamedMutex::WaitResult::Signalled) {
+            if (churn.Open("churn") == ObjectOpenStatus::Failed || churn.Wait(-1) != NamedMutex::WaitResult::Signalled) {
                 return "failed: " + churn.LastError();
             }
             if (bytes[0] != 0) bytes[1] = static_cast<std::uint8_t>(bytes[1] + 1);

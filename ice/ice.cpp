@@ -1,0 +1,275 @@
+#include "ice/ice.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "ice/adapter_error_text.h"
+#include "ice/adapter_tables.h"
+#include "ice/ice_exception.h"
+#include "platform/system_backends.h"
+#include "platform/zel_link_map.h"
+#include "usb/scoped_share_lock.h"
+
+namespace zel {
+namespace {
+
+constexpr const char* kNoAdapterMessage = "There is no Zel-Link connected to a USB port.";
+constexpr const char* kWriteErrorMessage = "ICE write error.";
+constexpr const char* kReadErrorMessage = "ICE read error or time-out.";
+constexpr const char* kPortStateMessage = "ICE: protocol error - Get_PortState!";
+constexpr const char* kNothingFoundMessage = "No ICE Device Found. Please Check the Link!";
+
+std::uint32_t LittleEndianWord(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
+}
+
+}  // namespace
+
+CICE::CICE() : CICE(platform::MakeSystemHidBackend(), platform::MakeSystemBulkBackend()) {}
+
+CICE::CICE(std::shared_ptr<platform::IHidBackend> hid, std::shared_ptr<platform::IBulkBackend> bulk)
+    : m_winUsbGen1(bulk), m_hidGen1(hid), m_bulkGen0(bulk), m_winUsbGen0(bulk), m_hidGen0(hid) {}
+
+CICE::~CICE() { CICE::CloseAdapters(); }
+
+bool CICE::AnyRecordOpen() const {
+    return std::any_of(m_records.begin(), m_records.end(),
+                       [](const CTransportRecord& record) { return record.m_bOpen != 0; });
+}
+
+bool CICE::SelectedRecordValid() const {
+    return m_nSelectedRecord >= 0 && static_cast<std::size_t>(m_nSelectedRecord) < m_records.size();
+}
+
+CUsbCmd* CICE::SelectedTransport() const {
+    return SelectedRecordValid() ? m_records[static_cast<std::size_t>(m_nSelectedRecord)].m_pUsbCmd : nullptr;
+}
+
+bool CICE::OpenTransport(CUsbCmd& transport, int generation, std::span<const DeviceTableEntry> table) {
+    if (!transport.Open(generation, table.data(), static_cast<std::uint16_t>(table.size()))) return false;
+    m_records.push_back({1, generation, &transport});
+    return true;
+}
+
+void CICE::FindAdapters(bool reportNone) {
+    ScopedMutex lock(m_mutex);
+    if (AnyRecordOpen()) return;
+    m_records.clear();
+
+    OpenTransport(m_winUsbGen1, 1, adapter_tables::WinUsbGen1());
+    // A generation-1 product seen on WinUSB (or present there but held) is not opened again
+    // through its HID interface.
+    const bool gen1OnPipes = m_winUsbGen1.GetDeviceCount() > 0 || m_winUsbGen1.GetOpenFailed() != 0;
+    OpenTransport(m_hidGen1, 1, gen1OnPipes ? adapter_tables::HidGen1Short() : adapter_tables::HidGen1Full());
+
+    if (!OpenTransport(m_bulkGen0, 0, adapter_tables::BulkGen0())) {
+        OpenTransport(m_winUsbGen0, 0, adapter_tables::BulkGen0());
+    }
+    const bool gen0OnPipes = m_bulkGen0.GetDeviceCount() > 0 || m_winUsbGen0.GetDeviceCount() > 0 ||
+                             m_winUsbGen0.GetOpenFailed() != 0;
+    OpenTransport(m_hidGen0, 0, gen0OnPipes ? adapter_tables::HidGen0Short() : adapter_tables::HidGen0Full());
+
+    if (AnyRecordOpen()) {
+        SelectAdapter(0);
+    } else if (reportNone) {
+        ReportNoAdapter(kNothingFoundMessage);
+    }
+}
+
+void CICE::ReportNoAdapter(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+
+void CICE::CloseAdapters() {
+    ScopedMutex lock(m_mutex);
+    for (CTransportRecord& record : m_records) {
+        record.m_bOpen = 0;
+        record.m_pUsbCmd->CloseAll();
+    }
+    m_nSelectedRecord = -1;
+    m_nSelectedDevice = -1;
+    m_records.clear();
+}
+
+unsigned CICE::GetAdapterCount() {
+    unsigned count = 0;
+    for (const CTransportRecord& record : m_records) count += record.m_pUsbCmd->GetDeviceCount();
+    return count;
+}
+
+unsigned CICE::SelectAdapter(unsigned g) {
+    ScopedMutex lock(m_mutex);
+    unsigned result = 0;
+    unsigned base = 0;
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        CUsbCmd* transport = m_records[i].m_pUsbCmd;
+        const unsigned count = transport->GetDeviceCount();
+        if (base + count > g) {
+            m_nSelectedRecord = static_cast<int>(i);
+            m_nSelectedDevice = static_cast<int>(g - base);
+            result = transport->SelectDevice(g - base) + base;
+            break;
+        }
+        base += count;
+    }
+    m_nFirmwareVersion = -1;  // a newly selected adapter must be identified again
+    return result;
+}
+
+unsigned CICE::GetSelectedAdapter() {
+    if (!SelectedRecordValid()) return 0;
+    unsigned base = 0;
+    for (int i = 0; i < m_nSelectedRecord; ++i) {
+        base += m_records[static_cast<std::size_t>(i)].m_pUsbCmd->GetDeviceCount();
+    }
+    return base + static_cast<unsigned>(m_nSelectedDevice);
+}
+
+void CICE::KeepSelectedOnly() {
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        if (static_cast<int>(i) == m_nSelectedRecord) {
+            m_records[i].m_pUsbCmd->CloseOthers();
+        } else {
+            m_records[i].m_pUsbCmd->CloseAll();
+        }
+    }
+}
+
+bool CICE::IsOpen() {
+    ScopedMutex lock(m_mutex);
+    int open = 0;
+    for (const CTransportRecord& record : m_records) open |= record.m_bOpen;
+    return open == 1;
+}
+
+bool CICE::DescribeAdapter(unsigned g, AdapterDescription& description) {
+    ScopedMutex lock(m_mutex);
+    unsigned base = 0;
+    for (const CTransportRecord& record : m_records) {
+        const unsigned count = record.m_pUsbCmd->GetDeviceCount();
+        if (base + count > g) {
+            UsbDeviceDescription device;
+            if (!record.m_pUsbCmd->DescribeDevice(g - base, device)) return false;
+            description.kind = record.m_pUsbCmd->GetKindName();
+            description.generation = record.m_nPortGeneration;
+            description.vendorId = device.vendorId;
+            description.productId = device.productId;
+            description.path = device.path;
+            return true;
+        }
+        base += count;
+    }
+    return false;
+}
+
+int CICE::Get_PortState() {
+    if (!SelectedRecordValid() || m_records[static_cast<std::size_t>(m_nSelectedRecord)].m_bOpen == 0) {
+        throw CICEException(kPortStateMessage);
+    }
+    return m_records[static_cast<std::size_t>(m_nSelectedRecord)].m_nPortGeneration;
+}
+
+std::uint16_t CICE::GetMaxPayload() {
+    const int generation = Get_PortState();
+    if (generation != 0 && generation != 1) return 0;
+    const CUsbCmd* transport = SelectedTransport();
+    const std::uint16_t packet = transport == nullptr ? 0 : transport->GetPacketSize(0);
+    const std::uint16_t header = generation == 1 ? 3 : 2;
+    return packet > header ? static_cast<std::uint16_t>(packet - header) : 0;
+}
+
+void CICE::Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned replyMax,
+                    unsigned* replyLen, unsigned timeoutMs, bool wantReply) {
+    // With nothing open (for example after a transport failure closed every adapter) a command
+    // fails; it must not pass as if it had been answered.
+    if (!AnyRecordOpen()) {
+        m_nLastError = -1;
+        throw CICEException(kNoAdapterMessage);
+    }
+    CUsbCmd* transport = SelectedTransport();
+    if (transport == nullptr) return;
+    // Held from before the tag advances until the reply (and any error query) has been read, so
+    // no other process sends to this adapter meanwhile.
+    ScopedShareLock<CUsbCmd::Area> lock(transport->GetShareAreas());
+    SendPacket(cmd, cmdLen, nullptr, timeoutMs);
+    if (wantReply) ReceivePacket(reply, replyMax, replyLen, timeoutMs);
+}
+
+void CICE::FailExchange(const char* message) {
+    m_nLastError = -1;
+    CloseAdapters();
+    throw CICEException(message);
+}
+
+void CICE::SendPacket(const void* cmd, unsigned len, unsigned* count, unsigned timeoutMs) {
+    m_nLastError = 0;
+    if (!AnyRecordOpen()) {
+        m_nLastError = -1;
+        throw CICEException(kNoAdapterMessage);
+    }
+    CUsbCmd* transport = SelectedTransport();
+    if (transport == nullptr) return;
+    if (!transport->SendCommand(cmd, len, count, timeoutMs)) FailExchange(kWriteErrorMessage);
+}
+
+void CICE::ReceivePacket(void* reply, unsigned max, unsigned* replyLen, unsigned timeoutMs) {
+    m_nLastError = 0;
+    if (!AnyRecordOpen()) {
+        m_nLastError = -1;
+        throw CICEException(kNoAdapterMessage);
+    }
+    CUsbCmd* transport = SelectedTransport();
+    if (transport == nullptr) return;
+    if (!transport->ReceiveReply(reply, max, replyLen, timeoutMs)) FailExchange(kReadErrorMessage);
+    if (transport->GetErrorFlag() == 0) return;
+    QueryAdapterError();
+}
+
+void CICE::QueryAdapterError() {
+    // Still under the lock Transact holds; the adapters stay open whatever the answer.
+    CUsbCmd* transport = SelectedTransport();
+    if (transport == nullptr) {
+        m_nLastError = -1;
+        throw CICEException(kUnknownCmdErrorMessage);
+    }
+    const std::uint8_t query[4] = {static_cast<std::uint8_t>(platform::link::kCmdErrorQuery), 0, 0, 0};
+    std::uint8_t code[4] = {};
+    unsigned received = 0;
+    if (transport->SendCommand(query, sizeof query, nullptr, kCommandTimeoutMs) &&
+        transport->ReceiveReply(code, sizeof code, &received, kCommandTimeoutMs)) {
+        const std::uint32_t value = LittleEndianWord(code);
+        m_nLastError = static_cast<int>(value);
+        throw CICEException(AdapterErrorMessage(value));
+    }
+    m_nLastError = -1;
+    throw CICEException(kUnknownCmdErrorMessage);
+}
+
+int CICE::GetFirmwareInfo(std::int32_t request, CFirmwareInfo* details) {
+    ScopedMutex lock(m_mutex);
+    // One full packet of 0xFF bytes carrying the request value in bytes 4..7.
+    std::array<std::uint8_t, CUsbCmd::kPacketBufferSize> query;
+    query.fill(0xFF);
+    const auto value = static_cast<std::uint32_t>(request);
+    for (unsigned i = 0; i < 4; ++i) query[4 + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    const unsigned length = std::min<unsigned>(GetMaxPayload(), static_cast<unsigned>(query.size()));
+
+    std::array<std::uint8_t, sizeof(CFirmwareInfo::m_dwWords)> reply{};
+    for (int pass = 0; pass < 2; ++pass) {  // the second reply is the one used
+        reply.fill(0);
+        unsigned received = 0;
+        Transact(query.data(), length, reply.data(), static_cast<unsigned>(reply.size()), &received,
+                 kCommandTimeoutMs, true);
+    }
+    m_nFirmwareVersion = static_cast<int>(LittleEndianWord(reply.data()));
+    if (details != nullptr) {
+        for (std::size_t i = 0; i < std::size(details->m_dwWords); ++i) {
+            details->m_dwWords[i] = LittleEndianWord(reply.data() + 4 * i);
+        }
+    }
+    return m_nFirmwareVersion;
+}
+
+}  // namespace zel

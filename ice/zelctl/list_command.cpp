@@ -1,0 +1,50 @@
+#include "ice/zelctl/list_command.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ice/ice.h"
+#include "ice/ice_exception.h"
+
+namespace zel {
+namespace {
+
+// The firmware version of adapter `index`, or "-" when it cannot be asked. A transport failure
+// closes every adapter, so the adapters are found again first when needed (and the index is only
+// used when it still names the same device).
+std::string FirmwareVersionOf(CICE& session, unsigned index, const AdapterDescription& listed) {
+    if (!session.IsOpen()) session.FindAdapters(false);
+    AdapterDescription now;
+    if (!session.DescribeAdapter(index, now) || now.path != listed.path) return "-";
+    try {
+        session.SelectAdapter(index);
+        return std::to_string(session.GetFirmwareInfo(-1));
+    } catch (const CICEException&) {
+        return "-";
+    } catch (const std::runtime_error&) {  // the adapter's shared area could not be locked
+        return "-";
+    }
+}
+
+}  // namespace
+
+int ListAdapters(CICE& session, std::FILE* out) {
+    session.FindAdapters(false);
+    std::vector<AdapterDescription> adapters;
+    for (unsigned i = 0, count = session.GetAdapterCount(); i < count; ++i) {
+        AdapterDescription description;
+        if (session.DescribeAdapter(i, description)) adapters.push_back(description);
+    }
+    for (unsigned i = 0; i < adapters.size(); ++i) {
+        const AdapterDescription& adapter = adapters[i];
+        const std::string version = FirmwareVersionOf(session, i, adapter);
+        std::fprintf(out, "%u %s gen%d vid=0x%04x pid=0x%04x fw=%s %s\n", i, adapter.kind.c_str(),
+                     adapter.generation, adapter.vendorId, adapter.productId, version.c_str(),
+                     adapter.path.c_str());
+    }
+    std::fflush(out);
+    return 0;
+}
+
+}  // namespace zel

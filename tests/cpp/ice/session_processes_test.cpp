@@ -1,0 +1,93 @@
+// Separate processes on the same adapters: two programs sharing one HID adapter, and zelctl.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <sstream>
+
+#include "ice/support/program_run.h"
+#include "ice/support/session_fixture.h"
+
+namespace zel::testing {
+namespace {
+
+#ifndef ZEL_TRANSACT_CHILD
+#error "ZEL_TRANSACT_CHILD must name the transaction child program"
+#endif
+#ifndef ZELCTL
+#error "ZELCTL must name the zelctl program"
+#endif
+
+class ProcessesTest : public SessionTest {
+protected:
+    void StartSim(std::initializer_list<std::string> specs) {
+        Start(specs);
+        ASSERT_EQ(::setenv("ZEL_VBUS_DIR", Sim().Sim().BusDir().c_str(), 1), 0);
+    }
+    void TearDown() override {
+        ::unsetenv("ZEL_VBUS_DIR");
+        SessionTest::TearDown();
+    }
+    std::string Path(const std::string& name) const { return m_sim->Sim().BusDir() + "/" + name; }
+};
+
+TEST_F(ProcessesTest, TwoProgramsOnOneHidAdapterEachAcceptOnlyTheirOwnReplies) {
+    StartSim({"pid=0x5202,board=m0"});
+    constexpr int kTransactions = 3000;
+    ProgramRun first(ZEL_TRANSACT_CHILD, {"0", std::to_string(kTransactions)});
+    ProgramRun second(ZEL_TRANSACT_CHILD, {"1", std::to_string(kTransactions)});
+    const ProgramResult a = first.Wait(120000);
+    const ProgramResult b = second.Wait(120000);
+    EXPECT_EQ(a.out, "ok " + std::to_string(kTransactions) + "\n") << a.err;
+    EXPECT_EQ(b.out, "ok " + std::to_string(kTransactions) + "\n") << b.err;
+    EXPECT_EQ(a.exitStatus, 0);
+    EXPECT_EQ(b.exitStatus, 0);
+}
+
+TEST_F(ProcessesTest, ZelctlListsEveryAdapterInGlobalOrder) {
+    StartSim({"pid=0x5200,serial=W1,fw=7101", "pid=0x5202,serial=H1,fw=7102", "pid=0x511B,serial=H0,fw=6103",
+              "pid=0x511C,serial=B0,fw=6104"});
+    EXPECT_EQ(Sim().Control("fault 1 error 4"), "ok\n");  // its firmware query fails: "-"
+    const ProgramResult listed = RunProgram(ZELCTL, {"list"});
+    EXPECT_EQ(listed.exitStatus, 0);
+    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(listed.out,
+              "0 winusb gen1 vid=0x0416 pid=0x5200 fw=7101 " + Path("W1-VID_0416&PID_5200&MI_00.sock") + "\n" +
+              "1 hid gen1 vid=0x0416 pid=0x5202 fw=- " + Path("H1-VID_0416&PID_5202&MI_03.sock") + "\n" +
+              "2 bulk gen0 vid=0x0416 pid=0x511c fw=6104 " + Path("B0-VID_0416&PID_511C&MI_00.sock") + "\n" +
+              "3 hid gen0 vid=0x0416 pid=0x511b fw=6103 " + Path("H0-VID_0416&PID_511B&MI_00.sock") + "\n");
+}
+
+TEST_F(ProcessesTest, ZelctlListsNothingWhenNothingIsPlugged) {
+    StartSim({"pid=0x5202,plugged=no"});
+    const ProgramResult listed = RunProgram(ZELCTL, {"list"});
+    EXPECT_EQ(listed.exitStatus, 0);
+    EXPECT_EQ(listed.out, "");
+    EXPECT_EQ(listed.err, "");
+}
+
+TEST_F(ProcessesTest, ThePacketTraceWritesEachPacketTrimmedAndOnlyWhenAsked) {
+    StartSim({"pid=0x5202,serial=H1,fw=7102"});
+    const ProgramResult quiet = RunProgram(ZELCTL, {"list"}, {"ZEL_PACKET_TRACE=0"});
+    EXPECT_EQ(quiet.err, "");
+    const ProgramResult traced = RunProgram(ZELCTL, {"list"}, {"ZEL_PACKET_TRACE=1"});
+    EXPECT_EQ(traced.out, quiet.out);
+    std::istringstream lines(traced.err);
+    std::vector<std::string> trace;
+    for (std::string line; std::getline(lines, line);) trace.push_back(line);
+    // The firmware query twice: one full packet of 0xFF out, 24 bytes back, each time.
+    ASSERT_EQ(trace.size(), 4u) << traced.err;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string tag = "0" + std::to_string(pass + 1);
+        std::string out = "zel-usb hid gen1 > 64: " + tag + " 00 3d";
+        for (int i = 0; i < 61; ++i) out += " ff";
+        EXPECT_EQ(trace[static_cast<std::size_t>(2 * pass)], out);
+        const std::string& in = trace[static_cast<std::size_t>(2 * pass + 1)];
+        EXPECT_EQ(in.rfind("zel-usb hid gen1 < 64: " + tag + " 00 18 be 1b 00 00", 0), 0u) << in;
+        EXPECT_EQ(in.size(), std::string("zel-usb hid gen1 < 64:").size() + 3 * (3 + 24)) << in;
+    }
+}
+
+}  // namespace
+}  // namespace zel::testing

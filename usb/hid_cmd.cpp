@@ -1,0 +1,96 @@
+#include "usb/hid_cmd.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <utility>
+
+#include "usb/packet_trace.h"
+
+namespace zel {
+
+CHidCmd::CHidCmd(std::shared_ptr<platform::IHidBackend> backend) : m_hidIO(std::move(backend)) {
+    m_shareAreas.emplace_back();
+}
+
+CHidCmd::~CHidCmd() { CHidCmd::CloseAll(); }
+
+bool CHidCmd::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
+    const bool matched = m_hidIO.Open(/*separateHandles=*/true, table, count, /*overlapped=*/true);
+    SelectDevice(0);
+    return matched;
+}
+
+void CHidCmd::CloseOthers() { m_hidIO.CloseOthers(); }
+
+void CHidCmd::CloseAll() { m_hidIO.CloseAll(); }
+
+unsigned CHidCmd::GetDeviceCount() const { return m_hidIO.GetDeviceCount(); }
+
+unsigned CHidCmd::SelectDevice(unsigned index) {
+    Area& area = m_shareAreas.front();
+    area.CloseArea();
+    if (index < m_hidIO.GetDeviceCount()) {
+        area.SetName(CommandAreaBaseName(m_hidIO.GetDevicePath(index)));
+        area.OpenArea();
+    }
+    const unsigned previous = m_hidIO.GetSelectedIndex();
+    m_hidIO.SetSelectedIndex(index);
+    return previous;
+}
+
+unsigned CHidCmd::GetSelectedIndex() const { return m_hidIO.GetSelectedIndex(); }
+
+CUsbCmd::Area* CHidCmd::GetShareArea() { return &m_shareAreas.front(); }
+
+CUsbCmd::AreaList* CHidCmd::GetShareAreas() { return &m_shareAreas; }
+
+bool CHidCmd::Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
+    if (count != nullptr) *count = 0;
+    if (buffer == nullptr || len + 1 > kReportBufferSize) return false;
+    m_abyReport.fill(0);
+    unsigned got = 0;
+    if (!m_hidIO.Read(m_abyReport.data(), len + 1, &got, timeoutMs)) return false;
+    std::memcpy(buffer, m_abyReport.data() + 1, len);
+    if (count != nullptr) *count = got == 0 ? 0 : std::min(got - 1, len);
+    return true;
+}
+
+bool CHidCmd::Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
+    if (count != nullptr) *count = 0;
+    if (buffer == nullptr || len + 1 > kReportBufferSize) return false;
+    m_abyReport.fill(0);
+    m_abyReport[0] = 0;  // report ID
+    std::memcpy(m_abyReport.data() + 1, buffer, len);
+    return m_hidIO.Write(m_abyReport.data(), len + 1, count, timeoutMs);
+}
+
+void CHidCmd::DiscardStaleInput() {
+    const unsigned reportLength = GetPacketSize(1) + 1u;
+    if (reportLength < 2 || reportLength > kReportBufferSize) return;
+    // Bounded: a device that floods us cannot hold the command back for ever.
+    for (unsigned dropped = 0; dropped < kMaxDiscardedReports; ++dropped) {
+        unsigned got = 0;
+        if (!m_hidIO.Read(m_abyReport.data(), reportLength, &got, 0) || got < 2) return;
+        TracePacket(GetKindName(), m_nPortGeneration, TraceDirection::Stale,
+                    std::span<const std::uint8_t>(m_abyReport.data() + 1, got - 1));
+    }
+}
+
+std::uint16_t CHidCmd::GetPacketSize(int direction) const {
+    const unsigned index = m_hidIO.GetSelectedIndex();
+    if (index >= m_hidIO.GetDeviceCount()) return 0;
+    const std::uint16_t report = direction == 1 ? m_hidIO.GetInputReportLength(index)
+                                                : m_hidIO.GetOutputReportLength(index);
+    return report == 0 ? 0 : static_cast<std::uint16_t>(report - 1);
+}
+
+bool CHidCmd::DescribeDevice(unsigned index, UsbDeviceDescription& description) const {
+    if (index >= m_hidIO.GetDeviceCount()) return false;
+    description.path = m_hidIO.GetDevicePath(index);
+    description.vendorId = m_hidIO.GetVendorId(index);
+    description.productId = m_hidIO.GetProductId(index);
+    return true;
+}
+
+}  // namespace zel

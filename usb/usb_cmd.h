@@ -1,0 +1,109 @@
+#pragma once
+// CUsbCmd: the packet channel to one kind of debug-adapter device (HID reports, WinUSB or the
+// bulk driver's pipes). A transport holds a list of open devices and one current device; it
+// moves raw packets of the current device's packet size P. The framing and the reply matching
+// every transport shares live here (SendCommand, ReceiveReply):
+//
+//   - the tag (sequence number, 0..127, wrapping to 0 after 127) lives in the current device's
+//     shared command area, so all processes that talk to one adapter advance one counter; the
+//     area must be locked by the caller (CICE::Transact does), else the record access throws
+//     std::runtime_error "share area not locked";
+//   - a reply is the first packet whose tag equals the stored one; packets with other tags are
+//     replies to earlier commands (ours or another process's) and are skipped.
+//
+// Transports report success as a boolean and never throw (except the record access above). One
+// thread at a time uses a transport.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "usb/device_table.h"
+#include "usb/share_area.h"
+#include "usb/usb_cmd_share.h"
+
+namespace zel {
+
+// What the session tells about one device of a transport (for listings).
+struct UsbDeviceDescription {
+    std::string path;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+};
+
+class CUsbCmd {
+public:
+    using Area = ShareArea<CUsbCmdShare>;
+    using AreaList = ShareAreaList<CUsbCmdShare>;
+
+    // The packet buffer; no device packet may be larger.
+    static constexpr unsigned kPacketBufferSize = 1024;
+    static constexpr unsigned kNoDevice = 0xFFFFFFFFu;  // a selected index that names no device
+
+    CUsbCmd() = default;
+    virtual ~CUsbCmd() = default;
+    CUsbCmd(const CUsbCmd&) = delete;
+    CUsbCmd& operator=(const CUsbCmd&) = delete;
+
+    // Stores the port generation (0: 1-byte length, 1: 2-byte length). With an empty table:
+    // false, no device touched. Else OpenDevices.
+    virtual bool Open(int generation, const DeviceTableEntry* table, std::uint16_t count);
+
+    // Enumerates this kind's devices, opens those that match the table, selects device 0.
+    // True when at least one device is open (HID: when at least one device matched).
+    virtual bool OpenDevices(const DeviceTableEntry* table, std::uint16_t count) = 0;
+    // Closes every device but the selected one; positions in the list stay.
+    virtual void CloseOthers() = 0;
+    // Closes every device and empties the list.
+    virtual void CloseAll() = 0;
+    virtual unsigned GetDeviceCount() const = 0;
+    // Makes `index` current and attaches its shared command area (named after its path; none when
+    // the index names no device). Returns the previous index.
+    virtual unsigned SelectDevice(unsigned index) = 0;
+    virtual unsigned GetSelectedIndex() const = 0;
+    // The current device's shared command area, and the list a transaction locks (one area).
+    virtual Area* GetShareArea() = 0;
+    virtual AreaList* GetShareAreas() = 0;
+    // One raw packet of `len` bytes from / to the current device within timeoutMs. False on
+    // time-out, disconnect, error or when no open device is current. Read stores the packet bytes
+    // that arrived in `count`.
+    virtual bool Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) = 0;
+    virtual bool Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) = 0;
+    // P of the current device: direction 1 adapter to host, 0 host to adapter; 0 without one.
+    virtual std::uint16_t GetPacketSize(int direction) const = 0;
+
+    // Bit 7 of the tag of the last packet read (0 or 1).
+    virtual int GetErrorFlag() const;
+    // Reads packets until one carries the stored tag, then copies at most `max` bytes of its
+    // payload to `out` and stores the number copied in `*outLen` (when given). The length field
+    // is cut to the bytes that arrived. False when a read fails, when only stale packets arrive
+    // and one is seen after timeoutMs has passed, when the reply is too short to hold its header,
+    // or when the generation is unknown or the area has no record.
+    virtual bool ReceiveReply(void* out, unsigned max, unsigned* outLen, unsigned timeoutMs);
+    // Advances the stored tag, frames the payload (cut to P minus the header) and writes exactly P
+    // bytes. False when the area has no record, no device is current, the packet size is unusable
+    // or the generation unknown, or the write fails.
+    virtual bool SendCommand(const void* data, unsigned len, unsigned* count, unsigned timeoutMs);
+
+    int GetPortGeneration() const { return m_nPortGeneration; }
+    // "hid", "winusb" or "bulk".
+    virtual const char* GetKindName() const = 0;
+    // The device at `index` of the list; false when the index names none.
+    virtual bool DescribeDevice(unsigned index, UsbDeviceDescription& description) const = 0;
+
+protected:
+    // Called by SendCommand under the area lock, right before the command goes out: whatever is
+    // queued for us now answers earlier commands. Transports whose handles receive other programs'
+    // replies (HID) drop it here, so that a reply 128 commands old can never pass for the one
+    // about to be asked for. Nothing by default.
+    virtual void DiscardStaleInput() {}
+
+    // The tag record of the current device: null when there is no area or no record.
+    CUsbCmdShare* SharedRecord();
+
+    std::array<std::uint8_t, kPacketBufferSize> m_abyPacket{};
+    int m_nErrorFlag = 0;
+    int m_nPortGeneration = 0;
+};
+
+}  // namespace zel
