@@ -86,7 +86,7 @@ AdapterConfig DemoAdapterConfig() {
     return config;
 }
 
-bool ParseAdapterSpec(std::string_view spec, unsigned index, AdapterConfig& config,
+bool ParseAdapterSpec(std::string_view setup, unsigned index, AdapterConfig& config,
                       std::string& error) {
     AdapterConfig parsed;
     parsed.adapterId = kFirstDefaultId + index;
@@ -94,10 +94,10 @@ bool ParseAdapterSpec(std::string_view spec, unsigned index, AdapterConfig& conf
     std::optional<PipeKind> pipe;
     std::set<std::string, std::less<>> seen;
 
-    while (!spec.empty()) {
-        const std::size_t comma = spec.find(',');
-        const std::string_view pair = spec.substr(0, comma);
-        spec.remove_prefix(comma == std::string_view::npos ? spec.size() : comma + 1);
+    while (!setup.empty()) {
+        const std::size_t comma = setup.find(',');
+        const std::string_view pair = setup.substr(0, comma);
+        setup.remove_prefix(comma == std::string_view::npos ? setup.size() : comma + 1);
         if (pair.empty()) continue;
         const std::size_t equals = pair.find('=');
         if (equals == std::string_view::npos) {

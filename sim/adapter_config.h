@@ -1,5 +1,5 @@
 #pragma once
-// One simulated adapter as the command line describes it: `--adapter SPEC`, SPEC being key=value
+// One simulated adapter as the command line describes it: `--adapter SETUP`, SETUP being key=value
 // pairs separated by commas.
 //
 //   pid=0x5200     product (decides the generation and the interfaces); vid=0x0416 vendor
@@ -42,16 +42,16 @@ struct AdapterConfig {
     bool plugged = true;
 };
 
-// Parses SPEC for the adapter at command-line position `index` (which picks the default ID and
+// Parses SETUP for the adapter at command-line position `index` (which picks the default ID and
 // serial). False with a clear reason for unknown keys, bad values or unknown products.
-bool ParseAdapterSpec(std::string_view spec, unsigned index, AdapterConfig& config,
+bool ParseAdapterSpec(std::string_view setup, unsigned index, AdapterConfig& config,
                       std::string& error);
 
 // What `--demo` alone gives: a generation-1 WinUSB+HID adapter with an animated Cortex-M0 board.
 AdapterConfig DemoAdapterConfig();
 
 const char* BoardKindName(BoardKind kind);  // "none", "m0", ..., "8051"
-// The board as SPEC writes it: "m0-demo", "8051", "none".
+// The board as SETUP writes it: "m0-demo", "8051", "none".
 std::string BoardSpecText(const BoardConfig& board);
 
 }  // namespace zel::sim

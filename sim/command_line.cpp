@@ -8,13 +8,13 @@
 namespace zel::sim {
 
 const char* Usage() {
-    return "usage: zel-adapter-sim [--bus DIR] [--control PATH] [--adapter SPEC]... [--demo]\n"
+    return "usage: zel-adapter-sim [--bus DIR] [--control PATH] [--adapter SETUP]... [--demo]\n"
            "       zel-adapter-sim --probe [--bus DIR]\n"
            "\n"
            "A software Zel-Link adapter with simulated target boards on the virtual USB bus\n"
            "(DIR: $ZEL_VBUS_DIR, else $XDG_RUNTIME_DIR/zel-vbus, else /tmp/zel-vbus-<uid>).\n"
            "\n"
-           "  --adapter SPEC  one adapter; SPEC is key=value pairs separated by commas:\n"
+           "  --adapter SETUP  one adapter; SETUP is key=value pairs separated by commas:\n"
            "                  pid vid id(hex) fw(decimal) board(none|m0|m4|m23|m7|8051[-demo])\n"
            "                  chip base marker power(on|off) plugged(yes|no) pipe(bulk|winusb)\n"
            "                  serial\n"
@@ -28,7 +28,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
                       std::string& error) {
     CommandLine parsed;
     bool demo = false;
-    std::vector<std::string> specs;
+    std::vector<std::string> setups;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         auto value = [&](std::string& target) {
@@ -50,26 +50,26 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
         } else if (argument == "--control") {
             if (!value(parsed.options.controlPath)) return false;
         } else if (argument == "--adapter") {
-            std::string spec;
-            if (!value(spec)) return false;
-            specs.push_back(spec);
+            std::string setup;
+            if (!value(setup)) return false;
+            setups.push_back(setup);
         } else {
             error = "unknown argument: " + argument;
             return false;
         }
     }
     if (demo) parsed.options.adapters.push_back(DemoAdapterConfig());
-    for (const std::string& spec : specs) {
+    for (const std::string& setup : setups) {
         AdapterConfig config;
         const auto index = static_cast<unsigned>(parsed.options.adapters.size());
-        if (!ParseAdapterSpec(spec, index, config, error)) {
-            error = "--adapter " + spec + ": " + error;
+        if (!ParseAdapterSpec(setup, index, config, error)) {
+            error = "--adapter " + setup + ": " + error;
             return false;
         }
         parsed.options.adapters.push_back(config);
     }
     if (!parsed.help && !parsed.probe && parsed.options.adapters.empty()) {
-        error = "no adapter: give --demo or --adapter SPEC";
+        error = "no adapter: give --demo or --adapter SETUP";
         return false;
     }
     commandLine = std::move(parsed);

@@ -1,5 +1,5 @@
 #pragma once
-// zel-adapter-sim [--bus DIR] [--control PATH] [--adapter SPEC]... [--demo] [--probe]
+// zel-adapter-sim [--bus DIR] [--control PATH] [--adapter SETUP]... [--demo] [--probe]
 
 #include <string>
 #include <vector>

@@ -11,14 +11,14 @@ namespace link = platform::link;
 using platform::VbusKind;
 
 // The packet inside a transfer: a HID report loses its report-ID byte; pipes carry the packet.
-bool PacketOf(const InterfaceSpec& spec, std::span<const std::uint8_t> transfer,
+bool PacketOf(const InterfaceSpec& setup, std::span<const std::uint8_t> transfer,
               std::span<const std::uint8_t>& packet) {
-    if (spec.kind == VbusKind::Hid) {
-        if (transfer.size() != spec.outSize + 1 || transfer[0] != 0) return false;
+    if (setup.kind == VbusKind::Hid) {
+        if (transfer.size() != setup.outSize + 1 || transfer[0] != 0) return false;
         packet = transfer.subspan(1);
         return true;
     }
-    if (transfer.empty() || transfer.size() > spec.outSize) return false;
+    if (transfer.empty() || transfer.size() > setup.outSize) return false;
     packet = transfer;
     return true;
 }
@@ -35,9 +35,9 @@ AdapterReplies SimAdapter::OnTransfer(std::size_t interfaceIndex,
                                       std::span<const std::uint8_t> transfer) {
     AdapterReplies replies;
     if (interfaceIndex >= m_interfaces.size()) return replies;
-    const InterfaceSpec& spec = m_interfaces[interfaceIndex];
+    const InterfaceSpec& setup = m_interfaces[interfaceIndex];
     std::span<const std::uint8_t> packet;
-    if (!PacketOf(spec, transfer, packet)) return replies;
+    if (!PacketOf(setup, transfer, packet)) return replies;
     const unsigned header = link::FramingHeaderSize(m_config.generation);
     if (packet.size() < header) return replies;
 
@@ -57,29 +57,29 @@ AdapterReplies SimAdapter::OnTransfer(std::size_t interfaceIndex,
         if (m_fault.kind == FaultKind::Error && !query) {
             result = m_firmware.Fail(m_fault.value);
         } else {
-            result = m_firmware.Execute(command, spec.inSize - header);
+            result = m_firmware.Execute(command, setup.inSize - header);
         }
     }
     if (!result.reply) return replies;
 
-    std::vector<std::uint8_t> reply = Frame(spec, tag, result);
+    std::vector<std::uint8_t> reply = Frame(setup, tag, result);
     if (m_fault.kind == FaultKind::Stale) {
         // Older tags, never the current one, with the same payload.
         for (std::uint32_t k = m_fault.value; k >= 1; --k) {
             std::vector<std::uint8_t> stale = reply;
             const std::uint32_t back = 1 + (k - 1) % (link::kTagMask);  // 1..127
-            const std::size_t tagAt = spec.kind == VbusKind::Hid ? 1 : 0;
+            const std::size_t tagAt = setup.kind == VbusKind::Hid ? 1 : 0;
             stale[tagAt] = static_cast<std::uint8_t>(
                 (stale[tagAt] & link::kTagErrorBit) | ((tag + 128 - back) & link::kTagMask));
             replies.transfers.push_back(std::move(stale));
         }
     }
     if (m_fault.kind == FaultKind::Short) {
-        const std::size_t idByte = spec.kind == VbusKind::Hid ? 1 : 0;
+        const std::size_t idByte = setup.kind == VbusKind::Hid ? 1 : 0;
         const std::size_t packetBytes =
             m_fault.hasValue ? m_fault.value
                              : header + std::min<std::size_t>(result.payload.size(),
-                                                              spec.inSize - header) / 2;
+                                                              setup.inSize - header) / 2;
         reply.resize(std::clamp<std::size_t>(idByte + packetBytes, 1 + idByte, reply.size()));
     }
     replies.transfers.push_back(std::move(reply));
@@ -87,20 +87,20 @@ AdapterReplies SimAdapter::OnTransfer(std::size_t interfaceIndex,
     return replies;
 }
 
-std::vector<std::uint8_t> SimAdapter::Frame(const InterfaceSpec& spec, std::uint8_t tag,
+std::vector<std::uint8_t> SimAdapter::Frame(const InterfaceSpec& setup, std::uint8_t tag,
                                             const CommandResult& result) const {
     const unsigned header = link::FramingHeaderSize(m_config.generation);
-    const std::size_t length = std::min<std::size_t>(result.payload.size(), spec.inSize - header);
-    const std::size_t idByte = spec.kind == VbusKind::Hid ? 1 : 0;
+    const std::size_t length = std::min<std::size_t>(result.payload.size(), setup.inSize - header);
+    const std::size_t idByte = setup.kind == VbusKind::Hid ? 1 : 0;
     std::vector<std::uint8_t> transfer;
-    transfer.reserve(idByte + spec.inSize);
+    transfer.reserve(idByte + setup.inSize);
     if (idByte != 0) transfer.push_back(0);  // report ID
     transfer.push_back(static_cast<std::uint8_t>(tag | (result.error ? link::kTagErrorBit : 0)));
     if (m_config.generation == 1) transfer.push_back(static_cast<std::uint8_t>(length >> 8));
     transfer.push_back(static_cast<std::uint8_t>(length & 0xFF));
     transfer.insert(transfer.end(), result.payload.begin(),
                     result.payload.begin() + static_cast<std::ptrdiff_t>(length));
-    transfer.resize(idByte + spec.inSize, 0);  // every packet is the full size
+    transfer.resize(idByte + setup.inSize, 0);  // every packet is the full size
     return transfer;
 }
 

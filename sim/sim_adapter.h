@@ -46,7 +46,7 @@ public:
     std::uint64_t CommandCount() const { return m_commandCount; }
 
 private:
-    std::vector<std::uint8_t> Frame(const InterfaceSpec& spec, std::uint8_t tag,
+    std::vector<std::uint8_t> Frame(const InterfaceSpec& setup, std::uint8_t tag,
                                      const CommandResult& result) const;
 
     AdapterConfig m_config;

@@ -21,8 +21,8 @@ namespace {
 
 class ProcessesTest : public SessionTest {
 protected:
-    void StartSim(std::initializer_list<std::string> specs) {
-        Start(specs);
+    void StartSim(std::initializer_list<std::string> setups) {
+        Start(setups);
         ASSERT_EQ(::setenv("ZEL_VBUS_DIR", Sim().Sim().BusDir().c_str(), 1), 0);
     }
     void TearDown() override {

@@ -28,14 +28,14 @@ using zel::testing::Command;
 const std::vector<std::uint8_t> kPayload = Command(link::kCmdIsTargetAlive, {0});
 
 struct Setup {
-    const char* spec;
+    const char* adapter;  // the simulated adapter, as zel-adapter-sim takes it
     const char* interfaceTag;  // "MI_03": HID, "MI_00": generation-1 WinUSB
 };
 
 // (a) The bare channel: frame by hand, write, read until the reply with our tag.
 void RawRoundTrip(benchmark::State& state, Setup setup) {
     zel::test::BenchObjectsFolder objects;
-    zel::testing::RunningSim sim({setup.spec});
+    zel::testing::RunningSim sim({setup.adapter});
     const bool hid = std::string(setup.interfaceTag) == "MI_03";
     std::string path;
     for (const std::string& candidate : sim.Sim().DevicePaths(0)) {
@@ -81,7 +81,7 @@ void RawRoundTrip(benchmark::State& state, Setup setup) {
 // (b) The whole stack.
 void StackTransact(benchmark::State& state, Setup setup) {
     zel::test::BenchObjectsFolder objects;
-    zel::testing::RunningSim sim({setup.spec});
+    zel::testing::RunningSim sim({setup.adapter});
     zel::CICE session(std::make_shared<zel::platform::VbusHidBackend>(sim.Sim().BusDir()),
                       std::make_shared<zel::platform::VbusBulkBackend>(sim.Sim().BusDir()));
     session.FindAdapters(false);

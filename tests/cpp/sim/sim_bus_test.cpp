@@ -24,7 +24,7 @@ using platform::IoResult;
 using platform::OpenStatus;
 
 struct ProductCase {
-    const char* spec;
+    const char* setup;
     std::vector<std::string> hid;     // "interface/in/out" of each HID interface
     std::vector<std::string> winusb;  // "interface/in/out"
     std::vector<std::string> bulk;
@@ -33,7 +33,7 @@ struct ProductCase {
 class ProductInterfacesTest : public ::testing::TestWithParam<ProductCase> {};
 
 TEST_P(ProductInterfacesTest, EachProductShowsItsInterfaces) {
-    RunningSim sim({GetParam().spec});
+    RunningSim sim({GetParam().setup});
     ASSERT_TRUE(sim.Started());
     std::string error;
     std::vector<std::string> hid, winusb, bulk;
@@ -112,9 +112,9 @@ TEST(HidSharing, EveryConnectionReceivesEveryReply) {
 }
 
 TEST(PipeHolder, ASecondOpenIsBusyUntilTheHolderCloses) {
-    for (const char* spec : {"pid=0x5201", "pid=0x511C", "pid=0x511C,pipe=winusb"}) {
-        SCOPED_TRACE(spec);
-        RunningSim sim({spec});
+    for (const char* setup : {"pid=0x5201", "pid=0x511C", "pid=0x511C,pipe=winusb"}) {
+        SCOPED_TRACE(setup);
+        RunningSim sim({setup});
         ASSERT_TRUE(sim.Started());
         platform::VbusBulkBackend backend(sim.Sim().BusDir());
         std::vector<platform::BulkDeviceInfo> found, more;

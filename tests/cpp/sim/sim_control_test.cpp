@@ -1,4 +1,4 @@
-// The control commands, the adapter SPEC and the command line, and the demo firmware's picture.
+// The control commands, the adapter SETUP and the command line, and the demo firmware's picture.
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -143,7 +143,7 @@ TEST(AdapterSpec, KeysAndDefaults) {
 
 TEST(AdapterSpec, RefusesWhatItCannotBe) {
     struct Case {
-        const char* spec;
+        const char* setup;
         const char* error;
     };
     for (const Case& c : {Case{"pid=0x1234", "not a Zel-Link product: vid=0x0416 pid=0x1234"},
@@ -162,8 +162,8 @@ TEST(AdapterSpec, RefusesWhatItCannotBe) {
                           Case{"pid=0x5200,pid=0x5201", "key given twice: pid"}}) {
         sim::AdapterConfig config;
         std::string error;
-        EXPECT_FALSE(sim::ParseAdapterSpec(c.spec, 0, config, error)) << c.spec;
-        EXPECT_EQ(error, c.error) << c.spec;
+        EXPECT_FALSE(sim::ParseAdapterSpec(c.setup, 0, config, error)) << c.setup;
+        EXPECT_EQ(error, c.error) << c.setup;
     }
 }
 

@@ -184,7 +184,7 @@ TEST(Program, RefusesBadArgumentsAndABusFolderOthersCanReach) {
     const std::string notSocket = dir / "file";
     std::fclose(std::fopen(notSocket.c_str(), "w"));
     for (const Case& c : {Case{{"--adapter", "pid=0x9999"}, 2, "not a Zel-Link product"},
-                          Case{{}, 2, "no adapter: give --demo or --adapter SPEC"},
+                          Case{{}, 2, "no adapter: give --demo or --adapter SETUP"},
                           Case{{"--demo", "--bus", open}, 1, "open to other users"},
                           Case{{"--demo", "--bus", dir / "bus", "--control", notSocket}, 1,
                                "exists and is not a socket"}}) {

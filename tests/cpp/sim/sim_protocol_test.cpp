@@ -17,7 +17,7 @@ using platform::IoResult;
 
 struct InterfaceCase {
     const char* name;
-    const char* product;  // SPEC keys that pick the product
+    const char* product;  // SETUP keys that pick the product
     const char* interfaceTag;
     unsigned packetSize;
 };
@@ -27,9 +27,9 @@ void PrintTo(const InterfaceCase& c, std::ostream* out) { *out << c.name; }
 class ProtocolTest : public ::testing::TestWithParam<InterfaceCase> {
 protected:
     void SetUp() override {
-        const std::string spec = std::string(GetParam().product) +
+        const std::string setup = std::string(GetParam().product) +
                                  ",board=m0,chip=0x00C0FFEE,base=0x40000000,fw=7000";
-        m_sim = std::make_unique<RunningSim>(std::initializer_list<std::string>{spec});
+        m_sim = std::make_unique<RunningSim>(std::initializer_list<std::string>{setup});
         ASSERT_TRUE(m_sim->Started());
         m_link = m_sim->Link(0, GetParam().interfaceTag);
         ASSERT_NE(m_link, nullptr);

@@ -16,7 +16,7 @@ constexpr std::uint32_t kRead = 0xFFFFFFFF;
 
 struct GenerationCase {
     const char* name;
-    const char* spec;
+    const char* setup;
     const char* interfaceTag;
     const link::AdapterFlashMap* map;
 };
@@ -25,7 +25,7 @@ void PrintTo(const GenerationCase& c, std::ostream* out) { *out << c.name; }
 class SelfAccessTest : public ::testing::TestWithParam<GenerationCase> {
 protected:
     void SetUp() override {
-        m_sim = std::make_unique<RunningSim>(std::initializer_list<std::string>{GetParam().spec});
+        m_sim = std::make_unique<RunningSim>(std::initializer_list<std::string>{GetParam().setup});
         ASSERT_TRUE(m_sim->Started());
         m_link = m_sim->Link(0, GetParam().interfaceTag);
         ASSERT_NE(m_link, nullptr);

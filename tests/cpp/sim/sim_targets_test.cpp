@@ -45,9 +45,9 @@ class CortexBoardTest : public ::testing::TestWithParam<CortexCase> {};
 
 TEST_P(CortexBoardTest, IdentificationWordsAndDisplayMemoryAtTheBase) {
     const CortexCase& c = GetParam();
-    char spec[96];
-    std::snprintf(spec, sizeof spec, "pid=0x5200,board=%s,chip=0x12345678,base=0x%08X", c.board, c.base);
-    RunningSim sim({spec});
+    char setup[96];
+    std::snprintf(setup, sizeof setup, "pid=0x5200,board=%s,chip=0x12345678,base=0x%08X", c.board, c.base);
+    RunningSim sim({setup});
     ASSERT_TRUE(sim.Started());
     auto target = sim.Link(0, "MI_00");
     ASSERT_NE(target, nullptr);
@@ -138,8 +138,8 @@ TEST(TargetKind, EachFamilyAnswersOnlyToItsOwnKind) {
 
 class C8051Test : public ::testing::Test {
 protected:
-    void Start(const std::string& spec) {
-        m_sim = std::make_unique<RunningSim>(std::initializer_list<std::string>{spec});
+    void Start(const std::string& setup) {
+        m_sim = std::make_unique<RunningSim>(std::initializer_list<std::string>{setup});
         ASSERT_TRUE(m_sim->Started());
         m_target = m_sim->Link(0, "MI_00");
         ASSERT_NE(m_target, nullptr);

@@ -13,9 +13,9 @@ namespace {
 namespace link = zel::platform::link;
 using zel::testing::Command;
 
-void RoundTrip(benchmark::State& state, const std::string& spec, const std::string& interfaceTag,
+void RoundTrip(benchmark::State& state, const std::string& setup, const std::string& interfaceTag,
                bool displayRead, int listeners) {
-    zel::testing::RunningSim sim({spec});
+    zel::testing::RunningSim sim({setup});
     auto target = sim.Link(0, interfaceTag);
     if (!sim.Started() || !target) {
         state.SkipWithError("simulator did not start");

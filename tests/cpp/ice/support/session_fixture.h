@@ -27,8 +27,8 @@ using Bytes = std::vector<std::uint8_t>;
 class SessionTest : public test::ObjectsFolderTest {
 protected:
     // Starts the simulator with these adapters and a session on its bus.
-    CICE& Start(std::initializer_list<std::string> specs) {
-        m_sim = std::make_unique<RunningSim>(specs);
+    CICE& Start(std::initializer_list<std::string> setups) {
+        m_sim = std::make_unique<RunningSim>(setups);
         EXPECT_TRUE(m_sim->Started());
         m_session = std::make_unique<CICE>(std::make_shared<platform::VbusHidBackend>(m_sim->Sim().BusDir()),
                                            std::make_shared<platform::VbusBulkBackend>(m_sim->Sim().BusDir()));

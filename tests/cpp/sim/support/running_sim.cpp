@@ -4,15 +4,15 @@
 
 namespace zel::testing {
 
-RunningSim::RunningSim(std::initializer_list<std::string> specs, std::string controlName) {
+RunningSim::RunningSim(std::initializer_list<std::string> setups, std::string controlName) {
     sim::SimOptions options;
     options.busDir = m_dir / "bus";
     if (!controlName.empty()) options.controlPath = m_dir / controlName;
     unsigned index = 0;
-    for (const std::string& spec : specs) {
+    for (const std::string& setup : setups) {
         sim::AdapterConfig config;
         std::string error;
-        EXPECT_TRUE(sim::ParseAdapterSpec(spec, index++, config, error)) << spec << ": " << error;
+        EXPECT_TRUE(sim::ParseAdapterSpec(setup, index++, config, error)) << setup << ": " << error;
         options.adapters.push_back(config);
     }
     m_configs = options.adapters;

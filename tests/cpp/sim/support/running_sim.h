@@ -1,5 +1,5 @@
 #pragma once
-// An in-process zel-adapter-sim on a private bus for one test: the adapters given as SPEC strings,
+// An in-process zel-adapter-sim on a private bus for one test: the adapters given as SETUP strings,
 // the loop on its own thread, everything unplugged and removed when the test ends.
 
 #include <initializer_list>
@@ -14,7 +14,7 @@ namespace zel::testing {
 
 class RunningSim {
 public:
-    explicit RunningSim(std::initializer_list<std::string> specs, std::string controlName = {});
+    explicit RunningSim(std::initializer_list<std::string> setups, std::string controlName = {});
     ~RunningSim();
 
     bool Started() const { return m_started; }
