@@ -16,6 +16,11 @@ namespace {
 using platform::VbusKind;
 
 constexpr std::size_t kMaxQueuedTransfers = 1024;
+// A HID handle keeps a short queue of input reports (hidraw keeps 64) and drops the oldest when
+// its reader falls behind. Shorter than the 128 reply tags, so a slow reader can never take an
+// old reply for a new one; the socket itself is kept small so that it holds only a few more.
+constexpr std::size_t kMaxQueuedHidReports = 48;
+constexpr int kHidSocketBuffer = 1;  // the kernel raises it to its minimum
 constexpr int kListenBacklog = 16;
 constexpr int kMaxMessagesPerWake = 64;  // keeps one busy connection from starving the rest
 constexpr std::size_t kReceiveBuffer = platform::kVbusMaxPacketSize + 2;
@@ -156,6 +161,7 @@ void VbusPublisher::Accept() {
             continue;
         }
         if (!shared) m_holder = fd;
+        if (shared) ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kHidSocketBuffer, sizeof kHidSocketBuffer);
         m_connections.emplace(fd, Connection{});
         m_loop.Watch(fd, POLLIN, [this, fd](short revents) { OnConnectionEvent(fd, revents); });
     }
@@ -195,7 +201,9 @@ void VbusPublisher::Enqueue(int fd, std::vector<std::uint8_t> transfer) {
     const auto it = m_connections.find(fd);
     if (it == m_connections.end()) return;
     auto& queue = it->second.queue;
-    if (queue.size() >= kMaxQueuedTransfers) queue.pop_front();  // a reader that fell behind
+    const std::size_t limit =
+        m_description.kind == VbusKind::Hid ? kMaxQueuedHidReports : kMaxQueuedTransfers;
+    if (queue.size() >= limit) queue.pop_front();  // a reader that fell behind
     queue.push_back(std::move(transfer));
     Flush(fd);
 }

@@ -111,6 +111,29 @@ TEST(HidSharing, EveryConnectionReceivesEveryReply) {
     EXPECT_EQ(first->Receive(2000).tag, 91);
 }
 
+TEST(HidSharing, AReaderThatFallsBehindKeepsOnlyTheNewestReports) {
+    RunningSim sim({"pid=0x5202,board=m0"});
+    ASSERT_TRUE(sim.Started());
+    auto busy = sim.Link(0, "MI_03");
+    auto idle = sim.Link(0, "MI_03");
+    ASSERT_TRUE(busy && idle);
+
+    // 300 exchanges while the other handle reads nothing: more than the 128 reply tags.
+    constexpr int kExchanges = 300;
+    for (int i = 0; i < kExchanges; ++i) {
+        ASSERT_EQ(busy->Transact(Command(link::kCmdIsTargetAlive, {0})).result, IoResult::Ok);
+    }
+    std::vector<int> tags;
+    for (Reply reply = idle->Receive(500); reply.result == IoResult::Ok; reply = idle->Receive(500)) {
+        tags.push_back(reply.tag);
+    }
+    // Like a real HID handle it kept a short queue, fewer reports than there are tags, so an old
+    // reply can never come back under a tag that is in use again; the newest report is there.
+    ASSERT_FALSE(tags.empty());
+    EXPECT_LT(tags.size(), 128u);
+    EXPECT_EQ(tags.back(), busy->LastTag());
+}
+
 TEST(PipeHolder, ASecondOpenIsBusyUntilTheHolderCloses) {
     for (const char* setup : {"pid=0x5201", "pid=0x511C", "pid=0x511C,pipe=winusb"}) {
         SCOPED_TRACE(setup);
