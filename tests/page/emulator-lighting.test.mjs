@@ -3,10 +3,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser, startPageServer } from './lib/browser.mjs';
-import { openDesigner, pathPoint } from './lib/designer.mjs';
+import { openDesigner } from './lib/designer.mjs';
 import {
   wireDesign, hostWrites, startHost, stopHost, setSwitch, watchIntervals, liveIntervals, countRenders,
-  renderCount, waitForDrawn, pathFills, litPaths, twelveWords, registerText, ZERO_WORD,
+  renderCount, waitForDrawn, pathFills, litPaths, pixelOfPath, twelveWords, ZERO_WORD,
 } from './lib/emulator.mjs';
 
 let browser;
@@ -84,14 +84,7 @@ test('each register text lights exactly the paths of its cells', () => withEmula
 }));
 
 test('the canvas shows the lit paths after one render per changed text', () => withEmulator(async ({ page }) => {
-  const pixelAt = async (iconIndex, pathIndex) => {
-    const point = await pathPoint(page, iconIndex, pathIndex);
-    return page.evaluate(({ x, y }) => {
-      const canvas = window.zelPage.canvas.lowerCanvasEl;
-      const box = canvas.getBoundingClientRect();
-      return [...canvas.getContext('2d').getImageData(x - box.left, y - box.top, 1, 1).data.slice(0, 3)];
-    }, point);
-  };
+  const pixelAt = (iconIndex, pathIndex) => pixelOfPath(page, iconIndex, pathIndex);
   await countRenders(page);
   // The top and upper-right segments of the digit: COM 0 and COM 4 of SEG 0.
   await draw(page, twelveWords({ 0: '00000001' }));

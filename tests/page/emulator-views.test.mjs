@@ -6,7 +6,7 @@ import { launchBrowser, startPageServer } from './lib/browser.mjs';
 import { openDesigner, pressPath, pathPoint, selection, icons } from './lib/designer.mjs';
 import {
   wireDesign, hostWrites, startHost, stopHost, setSwitch, watchIntervals, liveIntervals, countRenders,
-  renderCount, waitForDrawn, litPaths, pathFills, shownElements, twelveWords,
+  renderCount, waitForDrawn, litPaths, pathFills, pixelOfPath, shownElements, twelveWords,
 } from './lib/emulator.mjs';
 
 let browser;
@@ -166,6 +166,10 @@ test('Emulator Mode takes the selection away; Create Mode gives editing back', (
   const fills = await pathFills(page);
   assert.deepEqual(Object.values(fills),
     ['#000000', '#000000', '#D0D0D0', '#D0D0D0', '#D0D0D0', '#D0D0D0', '#D0D0D0', '#000000']);
+  // Drawn in them too: assigned black, unassigned grey.
+  assert.deepEqual(await pixelOfPath(page, 0, 0), [0, 0, 0]);
+  assert.deepEqual(await pixelOfPath(page, 0, 2), [0xd0, 0xd0, 0xd0]);
+  assert.deepEqual(await pixelOfPath(page, 1, 0), [0, 0, 0]);
   const objects = await interactive();
   assert.ok(objects.some((o) => o.grid));
   for (const object of objects) {

@@ -5,6 +5,7 @@ import { getCanvas, renderCanvas } from '../canvas.js';
 import { setIconsInteractive } from '../drawImg.js';
 import { recolourAllByAssignment } from '../colouring.js';
 import { startRefreshTimer, stopRefreshTimer } from './refreshTimer.js';
+import { drawIconsStraight, drawIconsFromCache } from './iconCaching.js';
 
 const CREATE = 0;
 const EMULATOR = 1;
@@ -40,6 +41,7 @@ export function stopEditing() {
   getCanvas().discardActiveObject();
   clearSelection();
   setIconsInteractive(false);
+  drawIconsStraight(project.imageList);
 }
 
 export function switchToEmulatorMode() {
@@ -62,6 +64,7 @@ export function switchToCreateViewMode() {
   stopRefreshTimer();
   // The next visit draws on its first tick, whatever the register text is then.
   project.lastRegisterText = null;
+  drawIconsFromCache(project.imageList);
   recolourAllByAssignment();
   renderCanvas();
 }
