@@ -67,7 +67,7 @@ test('each register text lights exactly the paths of its cells', () => withEmula
     ['an unreadable word keeps the later words in place', 'XYZ,00000000,00000001,', ['Dig_2_A', 'Dig_2_B']],
     ['words past the twelfth have no cells', ZERO_WORD.repeat(12) + 'FFFFFFFF,'.repeat(3), []],
     ['markup stays text', '<img src=x onerror="document.title=1">,', []],
-    ['a very long text', '00000000,'.repeat(20000), []],
+    ['a very long text', twelveWords({ 2: '00000001' }) + 'FFFFFFFF,'.repeat(20000), ['Dig_2_A', 'Dig_2_B']],
   ];
   for (const [name, text, lit] of cases) {
     // From a fully lit picture, so that a path left over from an earlier case shows.

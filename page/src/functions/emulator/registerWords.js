@@ -7,7 +7,8 @@
 import ComSeg from '../../struct/ComSeg.js';
 
 const WORD_SEPARATOR = ',';
-const BYTES_PER_WORD = 4;
+// One byte per SEG line.
+export const SEGS_PER_WORD = 4;
 const COMS_PER_BYTE = 8;
 
 // Eight hexadecimal digits. The host writes upper case; lower case names the same number, so
@@ -34,10 +35,10 @@ export function getComsegListFromBoard(words) {
   words.forEach((word, wordIndex) => {
     const value = readRegisterWord(word);
     if (!value) return;
-    for (let byte = 0; byte < BYTES_PER_WORD; byte++) {
+    for (let byte = 0; byte < SEGS_PER_WORD; byte++) {
       const bits = (value >>> (8 * byte)) & 0xff;
       for (let com = 0; com < COMS_PER_BYTE; com++) {
-        if (bits & (1 << com)) list.push(new ComSeg(com, BYTES_PER_WORD * wordIndex + byte));
+        if (bits & (1 << com)) list.push(new ComSeg(com, SEGS_PER_WORD * wordIndex + byte));
       }
     }
   });
