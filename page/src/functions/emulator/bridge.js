@@ -13,7 +13,7 @@ import { connLost, switchToEmulatorMode, switchToCreateViewMode, stopEditing } f
 import { checkConnectedPID } from './chipCheck.js';
 
 // What the host writes into `connLost` while it has no target connection.
-export const CONNECTION_LOST_TEXT = 'disconnect';
+const CONNECTION_LOST_TEXT = 'disconnect';
 
 function connectionLost() {
   const element = document.getElementById('connLost');
