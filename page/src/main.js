@@ -12,6 +12,7 @@ import { applyCanvasSize } from './functions/canvasSize.js';
 import { askProjectName, onZoneNameInput, onSymbolNameInput } from './functions/names.js';
 import { isArrowKey, adjustIconPosByKey } from './functions/iconTransform.js';
 import { exposeInspection } from './inspection.js';
+import { initEmulatorView } from './functions/emulator/bridge.js';
 import { MSG_WRONG_FILE_FORMAT } from './functions/messages.js';
 
 export const VERSION_TEXT = 'v1.05.0000';
@@ -39,6 +40,8 @@ function attachHandlers() {
   $('#info_symbolName').on('input', onSymbolNameInput);
   bindSeriesList(resetAll);
   initConversionTable();
+  // The mode switch and the host's bridge texts.
+  initEmulatorView();
 
   const canvas = getCanvas();
   canvas.upperCanvasEl.addEventListener('dragover', (event) => event.preventDefault());

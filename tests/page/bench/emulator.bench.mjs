@@ -1,0 +1,123 @@
+// Benchmark of the emulator view's redraw (not a test: it prints figures).
+//
+//   node tests/page/bench/emulator.bench.mjs [--frames N]
+//
+// A fully wired 8 x 48 glass: 60 icons whose 384 paths fill every cell of the segment table.
+// In Emulator Mode the page's refresh tick is driven by hand, each time after a new register text
+// (random words, so that about half the segments change) was written the way the host writes it.
+// The figure is the time of one tick that redraws: reading the text, readRegisterValue (recolour
+// every path, light the cells' paths, render the canvas once) and the FPS readout. The browser's
+// own composition of the frame comes on top. A tick with an unchanged text is timed as well.
+import { launchBrowser, startPageServer } from '../lib/browser.mjs';
+import { openDesigner } from '../lib/designer.mjs';
+import { wireDesign, hostWrites, setSwitch } from '../lib/emulator.mjs';
+
+const framesArg = process.argv.indexOf('--frames');
+const FRAMES = framesArg > 0 ? Number(process.argv[framesArg + 1]) : 400;
+
+// Kind → how many icons; 60 icons with 384 paths, one per cell of the 8 x 48 table.
+const MIX = { IconSeven: 44, IconBattery: 8, IconArrow: 6, IconWifi: 1, IconSound: 1 };
+const PATHS = { IconSeven: 7, IconBattery: 4, IconArrow: 7, IconWifi: 1, IconSound: 1 };
+
+function glass() {
+  const design = [];
+  let cell = 0;
+  Object.entries(MIX).flatMap(([kind, n]) => Array(n).fill(kind)).forEach((kind, i) => {
+    const cells = Array.from({ length: PATHS[kind] }, () => {
+      const pair = [cell % 8, Math.floor(cell / 8)];
+      cell++;
+      return pair;
+    });
+    design.push({ kind, at: [10 + (i % 12) * 140, 10 + Math.floor(i / 12) * 190], cells });
+  });
+  if (cell !== 384) throw new Error(`the glass has ${cell} paths`);
+  return design;
+}
+
+const server = await startPageServer();
+const browser = await launchBrowser();
+try {
+  const { page, errors } = await openDesigner(browser, server, { viewport: { width: 1920, height: 1080 } });
+  await page.fill('#canvasWidth', '1700');
+  await page.fill('#canvasHeight', '960');
+  await page.click('#createCanvas');
+  await wireDesign(page, glass());
+  const wired = await page.evaluate(() => ({
+    icons: window.zelPage.project.imageList.length,
+    paths: window.zelPage.project.imageList.reduce((n, icon) => n + icon.pathList.length, 0),
+    cells: [...document.querySelectorAll('#table td[draggable=true]')].filter((c) => c.textContent !== '').length,
+  }));
+
+  // The refresh tick is taken instead of scheduled, so that the harness alone runs it.
+  await page.evaluate(() => {
+    const schedule = window.setInterval;
+    window.setInterval = (callback, delay, ...rest) => {
+      if (delay !== 15) return schedule.call(window, callback, delay, ...rest);
+      window.zelBenchTick = callback;
+      return -1;
+    };
+  });
+  await hostWrites(page, { connLost: '', registerValue: '' });
+  await setSwitch(page, true);
+
+  // Every word random: nearly every icon changes in every frame (the worst case). One word
+  // random: four SEG lines change, as when a clock's digit moves on.
+  const measure = (scenario) => page.evaluate(async ([frames, scenario]) => {
+    const registerValue = document.getElementById('registerValue');
+    const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    let seed = 12345;
+    const random32 = () => {
+      seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+      return (seed ^ (seed >>> 16)) >>> 0;
+    };
+    const hex = (value) => value.toString(16).toUpperCase().padStart(8, '0');
+    const words = Array.from({ length: 12 }, () => hex(random32()));
+    const nextText = () => {
+      if (scenario === 'all') words.forEach((_, k) => { words[k] = hex(random32()); });
+      else words[random32() % 12] = hex(random32());
+      return words.map((word) => word + ',').join('');
+    };
+    const changed = [];
+    const unchanged = [];
+    const renders = [];
+    const canvas = window.zelPage.canvas;
+    const render = canvas.renderAll;
+    canvas.renderAll = function timedRender(...args) {
+      const start = performance.now();
+      const result = render.apply(this, args);
+      renders.push(performance.now() - start);
+      return result;
+    };
+    for (let frame = 0; frame < frames; frame++) {
+      await nextFrame();
+      registerValue.textContent = nextText();
+      let start = performance.now();
+      window.zelBenchTick();
+      changed.push(performance.now() - start);
+      start = performance.now();
+      window.zelBenchTick();
+      unchanged.push(performance.now() - start);
+    }
+    canvas.renderAll = render;
+    const stats = (values) => {
+      const sorted = values.slice().sort((a, b) => a - b);
+      return { median: sorted[Math.floor(sorted.length / 2)], p90: sorted[Math.floor(sorted.length * 0.9)], max: sorted.at(-1) };
+    };
+    return { changed: stats(changed), render: stats(renders), unchanged: stats(unchanged), fps: document.getElementById('fps_value').textContent };
+  }, [FRAMES, scenario]);
+
+  const format = (s) => `median ${s.median.toFixed(2)} ms, p90 ${s.p90.toFixed(2)} ms, max ${s.max.toFixed(2)} ms`;
+  console.log(`glass: ${wired.icons} icons, ${wired.paths} paths, ${wired.cells} wired cells; ${FRAMES} frames each`);
+  for (const [scenario, label] of [['all', 'every word random'], ['one', 'one word random']]) {
+    const result = await measure(scenario);
+    console.log(`${label}:`);
+    console.log(`  ${'readRegisterValue tick'.padEnd(28)} ${format(result.changed)}`);
+    console.log(`  ${'  of which the render'.padEnd(28)} ${format(result.render)}`);
+    console.log(`  ${'tick, text unchanged'.padEnd(28)} ${format(result.unchanged)}`);
+    console.log(`  FPS readout after the last frame: ${result.fps}`);
+  }
+  if (errors.length) console.log('page errors:', errors.map(String));
+} finally {
+  await browser.close();
+  await server.close();
+}

@@ -1,0 +1,161 @@
+// The emulator view lights the design from the register text the host writes: which paths light,
+// when the page redraws, and its one refresh timer.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, startPageServer } from './lib/browser.mjs';
+import { openDesigner } from './lib/designer.mjs';
+import {
+  wireDesign, hostWrites, startHost, stopHost, setSwitch, watchIntervals, liveIntervals, countRenders,
+  renderCount, waitForDrawn, pathFills, litPaths, pixelOfPath, twelveWords, ZERO_WORD,
+} from './lib/emulator.mjs';
+
+let browser;
+let server;
+
+before(async () => {
+  server = await startPageServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Cells chosen around the cases: 02025D1F lights (0,0) (4,0) (0,1) (6,1) (1,2) (1,3) but not
+// (5,0) or (1,1); (0,8) holds two paths, its neighbours (1,8) and (0,9) one each.
+const DESIGN = [
+  { kind: 'IconSeven', at: [40, 40], cells: [[0, 0], [4, 0], [5, 0], [0, 1], [1, 1], [6, 1], [1, 2]] },
+  { kind: 'IconBattery', at: [250, 60], cells: [[0, 8], [0, 8], [1, 8], [0, 9]] },
+  { kind: 'IconWifi', at: [500, 60], cells: [[1, 3]] },
+  { kind: 'IconSquare', at: [700, 60], cells: [[7, 47]] },
+  { kind: 'IconCircle', at: [800, 60], cells: [] },
+];
+const ALL_ASSIGNED = ['Dig_1_A', 'Dig_1_B', 'Dig_1_C', 'Dig_1_D', 'Dig_1_E', 'Dig_1_F', 'Dig_1_G',
+  'Dig_2_A', 'Dig_2_B', 'Dig_2_C', 'Dig_2_D', 'Dig_3_A', 'Dig_4_A'];
+
+async function withEmulator(body) {
+  const opened = await openDesigner(browser, server);
+  try {
+    await wireDesign(opened.page, DESIGN);
+    await hostWrites(opened.page, { connLost: '', registerValue: '', PIDValue: '' });
+    await setSwitch(opened.page, true);
+    await waitForDrawn(opened.page, '');
+    await body(opened);
+    assert.deepEqual(opened.errors, []);
+  } finally {
+    await opened.context.close();
+  }
+}
+
+async function draw(page, text) {
+  await hostWrites(page, { registerValue: text });
+  await waitForDrawn(page, text);
+}
+
+test('each register text lights exactly the paths of its cells', () => withEmulator(async ({ page }) => {
+  const cases = [
+    ['word 2 = 00000001: COM 0, SEG 8, a cell with two paths', twelveWords({ 2: '00000001' }), ['Dig_2_A', 'Dig_2_B']],
+    ['word 0 = 02025D1F', twelveWords({ 0: '02025D1F' }),
+      ['Dig_1_A', 'Dig_1_B', 'Dig_1_D', 'Dig_1_F', 'Dig_1_G', 'Dig_3_A']],
+    ['the top bit of the last word: COM 7, SEG 47', twelveWords({ 11: '80000000' }), ['Dig_4_A']],
+    ['every bit set', 'FFFFFFFF,'.repeat(12), ALL_ASSIGNED],
+    ['twelve zero words', twelveWords(), []],
+    ['the empty text', '', []],
+    ['lower-case digits', twelveWords({ 0: '02025d1f' }),
+      ['Dig_1_A', 'Dig_1_B', 'Dig_1_D', 'Dig_1_F', 'Dig_1_G', 'Dig_3_A']],
+    ['an unreadable word keeps the later words in place', 'XYZ,00000000,00000001,', ['Dig_2_A', 'Dig_2_B']],
+    ['words past the twelfth have no cells', ZERO_WORD.repeat(12) + 'FFFFFFFF,'.repeat(3), []],
+    ['markup stays text', '<img src=x onerror="document.title=1">,', []],
+    ['a very long text', twelveWords({ 2: '00000001' }) + 'FFFFFFFF,'.repeat(20000), ['Dig_2_A', 'Dig_2_B']],
+  ];
+  for (const [name, text, lit] of cases) {
+    // From a fully lit picture, so that a path left over from an earlier case shows.
+    await draw(page, 'FFFFFFFF,'.repeat(12) + name);
+    await draw(page, text);
+    assert.deepEqual(await litPaths(page), lit, name);
+    const fills = await pathFills(page);
+    for (const [id, fill] of Object.entries(fills)) {
+      if (!lit.includes(id)) assert.equal(fill, '#F0F0F0', `${name}: ${id}`);
+    }
+  }
+  assert.equal(await page.title(), 'Seg-tool');
+  assert.equal(await page.locator('#registerValue img').count(), 0);
+}));
+
+test('the canvas shows the lit paths after one render per changed text', () => withEmulator(async ({ page }) => {
+  const pixelAt = (iconIndex, pathIndex) => pixelOfPath(page, iconIndex, pathIndex);
+  await countRenders(page);
+  // The top and upper-right segments of the digit: COM 0 and COM 4 of SEG 0.
+  await draw(page, twelveWords({ 0: '00000001' }));
+  assert.equal(await renderCount(page), 1);
+  assert.deepEqual(await pixelAt(0, 0), [0, 0, 0]);
+  assert.deepEqual(await pixelAt(0, 1), [0xf0, 0xf0, 0xf0]);
+  await draw(page, twelveWords({ 0: '00000010' }));
+  assert.equal(await renderCount(page), 2);
+  assert.deepEqual(await pixelAt(0, 0), [0xf0, 0xf0, 0xf0]);
+  assert.deepEqual(await pixelAt(0, 1), [0, 0, 0]);
+}));
+
+test('the same text written again draws nothing and keeps the FPS readout', () => withEmulator(async ({ page }) => {
+  const text = twelveWords({ 0: '02025D1F' });
+  await draw(page, text);
+  const fps = await page.textContent('#fps_value');
+  assert.match(fps, /^\d+$/);
+  assert.ok(Number(fps) >= 1 && Number(fps) <= 50, fps);
+  // A readout the page did not write shows whether it writes again.
+  await page.evaluate(() => { document.getElementById('fps_value').textContent = 'kept'; });
+  await countRenders(page);
+  await startHost(page, { registerValue: text }, 15);
+  await page.waitForTimeout(200);
+  assert.ok(await stopHost(page) >= 5);
+  assert.equal(await renderCount(page), 0);
+  assert.equal(await page.textContent('#fps_value'), 'kept');
+  // A changed text draws and writes the readout.
+  await draw(page, twelveWords());
+  assert.equal(await renderCount(page), 1);
+  assert.match(await page.textContent('#fps_value'), /^\d+$/);
+}));
+
+test('leaving and re-entering Emulator Mode redraws the unchanged text on the first tick', () => withEmulator(async ({ page }) => {
+  const text = twelveWords({ 2: '00000001' });
+  await draw(page, text);
+  await setSwitch(page, false);
+  assert.equal(await page.evaluate(() => window.zelPage.project.lastRegisterText), null);
+  // Create colours meanwhile: everything assigned is black again.
+  assert.deepEqual(await litPaths(page), ALL_ASSIGNED);
+  await setSwitch(page, true);
+  await waitForDrawn(page, text);
+  assert.deepEqual(await litPaths(page), ['Dig_2_A', 'Dig_2_B']);
+}));
+
+test('one refresh timer however often the view is re-entered', () => withEmulator(async ({ page }) => {
+  await setSwitch(page, false);
+  await watchIntervals(page);
+  await setSwitch(page, true);
+  const started = await liveIntervals(page);
+  assert.deepEqual(started.map((t) => t.delay), [15]);
+  const [timer] = started;
+  // The host rewrites connLost on each of its 15 ms ticks: with the empty text (which changes
+  // nothing) and with another text (a rewrite the page sees every time).
+  for (const connLost of ['', 'connected']) {
+    await startHost(page, { connLost, registerValue: twelveWords() }, 15);
+    await page.waitForTimeout(300);
+    await stopHost(page);
+    const live = await liveIntervals(page);
+    assert.equal(live.length, 1, connLost);
+    assert.equal(live[0].id, timer.id, connLost);
+  }
+  // Still ticking: a new text is drawn.
+  const before = (await liveIntervals(page))[0].ticks;
+  assert.ok(before >= 20, `ticks ${before}`);
+  await draw(page, twelveWords({ 11: '80000000' }));
+  assert.deepEqual(await litPaths(page), ['Dig_4_A']);
+  // Leaving stops it; coming back starts exactly one again.
+  await setSwitch(page, false);
+  assert.deepEqual(await liveIntervals(page), []);
+  await setSwitch(page, true);
+  await setSwitch(page, false);
+  await setSwitch(page, true);
+  assert.equal((await liveIntervals(page)).length, 1);
+}));
