@@ -10,12 +10,14 @@ let disconnectAfterMs;
 before(async () => {
   if (skip) return;
   session = await Session.start();
-  // From the moment the program's view exists: the first tick runs 100 ms after the page starts
-  // loading, and every tick writes "disconnect" while nothing is mirrored.
+  // Timed from the moment the page's bridge block exists (the program is up and its page is
+  // parsed): every tick writes "disconnect" while nothing is mirrored.
+  await waitFor(() => session.execute("return document.getElementById('connLost') !== null;"),
+    { what: 'the bridge block', intervalMs: 5 });
   const ready = Date.now();
   await waitFor(() => session.execute(
-    "var e = document.getElementById('connLost'); return e !== null && e.textContent === 'disconnect';"),
-  { what: 'connLost = "disconnect"' });
+    "return document.getElementById('connLost').textContent === 'disconnect';"),
+  { what: 'connLost = "disconnect"', intervalMs: 5 });
   disconnectAfterMs = Date.now() - ready;
 });
 
