@@ -11,6 +11,7 @@ import { setButtonPictures, copyIcon, pasteIcon, deleteSelectedIcon } from './fu
 import { applyCanvasSize } from './functions/canvasSize.js';
 import { askProjectName, onZoneNameInput, onSymbolNameInput } from './functions/names.js';
 import { isArrowKey, adjustIconPosByKey } from './functions/iconTransform.js';
+import { attachFileButtons } from './functions/fileButtons.js';
 import { exposeInspection } from './inspection.js';
 import { MSG_WRONG_FILE_FORMAT } from './functions/messages.js';
 
@@ -38,6 +39,7 @@ function attachHandlers() {
   $('#info_zoneName').on('input', onZoneNameInput);
   $('#info_symbolName').on('input', onSymbolNameInput);
   bindSeriesList(resetAll);
+  attachFileButtons();
   initConversionTable();
 
   const canvas = getCanvas();
