@@ -37,7 +37,8 @@ export function readPinConfigSteps(text) {
     if (line.startsWith(PART_LINE_START)) {
       part = partName(line) ?? part;
     } else {
-      pin = line.slice(0, line.lastIndexOf(':'));
+      // A line without ":" has no pin name.
+      pin = line.slice(0, Math.max(line.lastIndexOf(':'), 0));
       place = position(line) ?? place;
     }
     steps.push({ part, pin, position: place });
