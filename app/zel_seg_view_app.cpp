@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "app/download_saver.h"
 #include "app/string_table.h"
 #include "app/res_scheme.h"
 
@@ -79,6 +80,7 @@ bool CZelSegViewApp::InitInstance() {
 
     m_context = webkit_web_context_new();
     RegisterResScheme(m_context);
+    InstallDownloadSaver(m_context);
     if (m_automation) {
         webkit_web_context_set_automation_allowed(m_context, TRUE);
         g_signal_connect(m_context, "automation-started",

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/file_chooser.h"
 #include "app/page_resources.h"
 #include "app/page_snapshot.h"
 
@@ -57,6 +58,7 @@ CZelSegViewView::CZelSegViewView(WebKitWebContext* context, bool automation)
     WebKitSettings* settings = webkit_web_view_get_settings(m_webView);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    InstallFileChooser(m_webView);
 }
 
 CZelSegViewView::~CZelSegViewView() {

@@ -11,6 +11,7 @@ import { setButtonPictures, copyIcon, pasteIcon, deleteSelectedIcon } from './fu
 import { applyCanvasSize } from './functions/canvasSize.js';
 import { askProjectName, onZoneNameInput, onSymbolNameInput } from './functions/names.js';
 import { isArrowKey, adjustIconPosByKey } from './functions/iconTransform.js';
+import { attachFileButtons } from './functions/fileButtons.js';
 import { exposeInspection } from './inspection.js';
 import { initEmulatorView } from './functions/emulator/bridge.js';
 import { MSG_WRONG_FILE_FORMAT } from './functions/messages.js';
@@ -39,6 +40,7 @@ function attachHandlers() {
   $('#info_zoneName').on('input', onZoneNameInput);
   $('#info_symbolName').on('input', onSymbolNameInput);
   bindSeriesList(resetAll);
+  attachFileButtons();
   initConversionTable();
   // The mode switch and the host's bridge texts.
   initEmulatorView();

@@ -7,6 +7,7 @@ import UploadImage from '../struct/UploadImage.js';
 import { getCanvas, renderCanvas } from './canvas.js';
 import { drawImg, removeImage } from './drawImg.js';
 import { extractPathData } from './svgPaths.js';
+import { readFileText, readFileDataUrl } from './fileRead.js';
 import { lastExtension, nameWithoutExtension } from './utils.js';
 import {
   MSG_WRONG_FILE_FORMAT, MSG_PICTURE_ALREADY_LOADED, MSG_CANNOT_REMOVE_DEFAULT_ICON,
@@ -76,16 +77,6 @@ export function dropImg(event) {
   return icon;
 }
 
-function readFile(file, how) {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(reader.result);
-    reader.onerror = () => reject(reader.error);
-    if (how === 'dataUrl') reader.readAsDataURL(file);
-    else reader.readAsText(file, 'UTF-8');
-  });
-}
-
 // The path data of an SVG text, or null when the text is no well-formed XML document or holds
 // path data the canvas cannot draw.
 export function svgPathList(svgText) {
@@ -96,7 +87,7 @@ export function svgPathList(svgText) {
   return pathList.every(isDrawablePathData) ? pathList : null;
 }
 
-function isDrawablePathData(pathData) {
+export function isDrawablePathData(pathData) {
   try {
     const path = new fabric.Path(pathData, { strokeWidth: 0 });
     return Number.isFinite(path.width) && Number.isFinite(path.height);
@@ -112,12 +103,12 @@ export async function handleSVGFile(file) {
     window.alert(MSG_WRONG_FILE_FORMAT);
     return null;
   }
-  const dataURL = await readFile(file, 'dataUrl');
+  const dataURL = await readFileDataUrl(file);
   if (project.uploadImageList.some((upload) => upload.dataURL === dataURL)) {
     window.alert(MSG_PICTURE_ALREADY_LOADED);
     return null;
   }
-  const pathList = svgPathList(await readFile(file, 'text'));
+  const pathList = svgPathList(await readFileText(file));
   if (pathList === null) {
     window.alert(MSG_WRONG_FILE_FORMAT);
     return null;

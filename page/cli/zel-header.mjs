@@ -1,0 +1,87 @@
+#!/usr/bin/env node
+// Writes the LCD header of a saved project, exactly as "Generate header file" writes it after
+// that project was loaded, so that a firmware build can regenerate it without the designer.
+//
+//   node page/cli/zel-header.mjs PROJECT.zlp              the header on standard output
+//   node page/cli/zel-header.mjs PROJECT.zlp -o FILE      the header into FILE
+//   node page/cli/zel-header.mjs PROJECT.zlp -d DIR       into DIR, under the series' header name
+//
+// Exit status: 0 written, 1 the project file was refused or could not be read or written,
+// 2 wrong usage.
+import { readFile, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { headerFromProjectText } from '../src/header/projectHeader.js';
+import { ProjectFileError, PROJECT_EXTENSION } from '../src/functions/projectFile.js';
+import { lastExtension } from '../src/functions/utils.js';
+
+const USAGE = 'usage: zel-header PROJECT.zlp [-o FILE | -d DIR]\n';
+
+function parseArguments(args) {
+  const parsed = { project: null, output: null, directory: null };
+  for (let i = 0; i < args.length; i++) {
+    const argument = args[i];
+    if ((argument === '-o' || argument === '-d') && i + 1 < args.length) {
+      if (parsed.output !== null || parsed.directory !== null) return null;
+      if (argument === '-o') parsed.output = args[++i];
+      else parsed.directory = args[++i];
+    } else if (argument.startsWith('-') && argument !== '-') {
+      return null;
+    } else if (parsed.project === null) {
+      parsed.project = argument;
+    } else {
+      return null;
+    }
+  }
+  return parsed.project === null ? null : parsed;
+}
+
+function fail(message, status = 1) {
+  process.stderr.write('zel-header: ' + message + '\n');
+  process.exitCode = status;
+}
+
+async function main(args) {
+  if (args.includes('-h') || args.includes('--help')) {
+    process.stdout.write(USAGE);
+    return;
+  }
+  const options = parseArguments(args);
+  if (options === null) {
+    process.stderr.write(USAGE);
+    process.exitCode = 2;
+    return;
+  }
+  if (lastExtension(options.project) !== PROJECT_EXTENSION) {
+    fail(options.project + ': not a project file (the name must end in .zlp)');
+    return;
+  }
+  let text;
+  try {
+    // Decoded as the page's file reader decodes it: UTF-8, a byte-order mark dropped.
+    text = new TextDecoder('utf-8').decode(await readFile(options.project));
+  } catch (error) {
+    fail(options.project + ': ' + error.message);
+    return;
+  }
+  let header;
+  try {
+    header = headerFromProjectText(text);
+  } catch (error) {
+    if (!(error instanceof ProjectFileError)) throw error;
+    fail(options.project + ': ' + error.message);
+    return;
+  }
+  const bytes = Buffer.from(header.text, 'utf8');
+  if (options.output === null && options.directory === null) {
+    process.stdout.write(bytes);
+    return;
+  }
+  const target = options.output ?? join(options.directory, header.name);
+  try {
+    await writeFile(target, bytes);
+  } catch (error) {
+    fail(target + ': ' + error.message);
+  }
+}
+
+await main(process.argv.slice(2));

@@ -1,0 +1,102 @@
+// Saving inside the program: what the page offers (a project, a header) arrives as a download,
+// and the program asks where to save it: a save dialog with the suggested name that asks before
+// replacing a file, and then exactly the offered bytes on disk.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync, existsSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Session, waitFor, findWindow, haveDisplay, sleep } from './lib/webdriver.mjs';
+
+const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
+const GOLDEN = join(dirname(fileURLToPath(import.meta.url)), '..', 'page', 'fixtures', 'headers');
+const SAVE_TITLE = 'Save File';
+let session;
+let folder;
+const startFolder = process.cwd();
+
+before(async () => {
+  if (skip) return;
+  // The save dialog starts in the program's working folder.
+  folder = mkdtempSync(join(tmpdir(), 'zel-save-'));
+  process.chdir(folder);
+  session = await Session.start();
+  await waitFor(() => session.execute("return document.getElementById('connLost').textContent === 'disconnect';"),
+    { what: 'the page' });
+  // Records the file each offer hands to the engine, to compare with what lands on disk.
+  await session.execute(`
+    window.__offers = [];
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      if (this.download) window.__offers.push({ name: this.download, href: this.href });
+      return click.call(this);
+    };`);
+});
+
+after(async () => {
+  await session?.close();
+  process.chdir(startFolder);
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+function xdotool(...args) {
+  return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+}
+
+// Presses keys in the window titled `title` (the program's dialogs have no window manager
+// around them to give them the focus).
+async function keysIn(title, ...keys) {
+  const window = await waitFor(() => findWindow(title), { what: `the window "${title}"` });
+  await sleep(300);
+  xdotool('windowfocus', '--sync', String(parseInt(window.id, 16)));
+  for (const key of keys) xdotool('key', '--clearmodifiers', key);
+}
+
+async function lastOffer() {
+  const offer = await session.execute('return window.__offers[window.__offers.length - 1] || null;');
+  const base64 = offer.href.slice(offer.href.indexOf(',') + 1);
+  return { name: offer.name, bytes: Buffer.from(base64, 'base64') };
+}
+
+test('a project is saved under its suggested name with exactly the offered bytes', { skip }, async () => {
+  await session.execute("document.getElementById('projectName').textContent = 'Clock ⏰';");
+  await session.click('#imgSaveProject');
+  await keysIn(SAVE_TITLE, 'Return');
+  const target = join(folder, 'Clock ⏰.zlp');
+  await waitFor(() => existsSync(target) && readFileSync(target).length > 0, { what: 'the saved project' });
+  const offer = await lastOffer();
+  assert.equal(offer.name, 'Clock ⏰.zlp');
+  await waitFor(() => readFileSync(target).equals(offer.bytes), { what: 'all bytes written' });
+  assert.notEqual(readFileSync(target)[0], 0xEF, 'no byte-order mark');
+  assert.equal(JSON.parse(readFileSync(target, 'utf8')).projectName, 'Clock ⏰');
+});
+
+test('an existing file is replaced only after the user agrees', { skip }, async () => {
+  const target = join(folder, 'lcdzone.h');
+  writeFileSync(target, 'keep me');
+  await session.click('#imgGenerateHeaderFile');
+  await keysIn(SAVE_TITLE, 'Return');
+  // The question about the existing file: Cancel keeps it, and the save dialog stays.
+  await sleep(500);
+  xdotool('key', '--clearmodifiers', 'Escape');
+  await sleep(300);
+  assert.equal(readFileSync(target, 'utf8'), 'keep me');
+  await keysIn(SAVE_TITLE, 'Return');
+  await sleep(500);
+  xdotool('key', '--clearmodifiers', 'alt+r');
+  await waitFor(() => readFileSync(target, 'utf8') !== 'keep me', { what: 'the replaced header' });
+  // A new project of the first series: the header of an empty project.
+  await waitFor(() => readFileSync(target).equals(readFileSync(join(GOLDEN, 'empty-orca.h'))), { what: 'the whole header' });
+});
+
+test('cancelling the save dialog writes nothing', { skip }, async () => {
+  await session.execute("document.getElementById('projectName').textContent = 'Never';");
+  await session.click('#imgSaveProject');
+  await keysIn(SAVE_TITLE, 'Escape');
+  await waitFor(() => !findWindow(SAVE_TITLE), { what: 'the dialog to close' });
+  await sleep(500);
+  assert.ok(!existsSync(join(folder, 'Never.zlp')));
+  assert.equal(await session.execute("return document.getElementById('projectName').textContent;"), 'Never');
+});
