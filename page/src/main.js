@@ -1,5 +1,11 @@
 // The page's entry point: bundled into the one script the host serves as resource 1009.
-import 'core-js/stable';
+// Only the library features the page uses beyond its ES2019 syntax: the whole core-js set costs
+// about a third of the page's start-up and every supported engine has these natively anyway.
+import 'core-js/stable/array/flat';
+import 'core-js/stable/array/from';
+import 'core-js/stable/array/includes';
+import 'core-js/stable/object/from-entries';
+import 'core-js/stable/string/includes';
 import $ from './jquery-global.js';
 import { initCanvasWidget, getCanvas, canvasCreate, drawGrid } from './functions/canvas.js';
 import { initIconLibrary, dropImg, handleSVGFile, removeSVG } from './functions/icons.js';
