@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser, startPageServer } from './lib/browser.mjs';
-import { openDesigner } from './lib/designer.mjs';
+import { openDesigner, pathPoint } from './lib/designer.mjs';
 import {
   wireDesign, hostWrites, startHost, stopHost, setSwitch, watchIntervals, liveIntervals, countRenders,
   renderCount, waitForDrawn, pathFills, litPaths, pixelOfPath, twelveWords, ZERO_WORD,
@@ -95,6 +95,76 @@ test('the canvas shows the lit paths after one render per changed text', () => w
   assert.equal(await renderCount(page), 2);
   assert.deepEqual(await pixelAt(0, 0), [0xf0, 0xf0, 0xf0]);
   assert.deepEqual(await pixelAt(0, 1), [0, 0, 0]);
+}));
+
+// Path id → a point well inside the path, in canvas pixels (the canvas moves on the page when
+// the views change), for every path of the design.
+async function pathPoints(page) {
+  const ids = await page.evaluate(() => window.zelPage.project.imageList
+    .map((icon, iconIndex) => icon.pathList.map((path, pathIndex) => [path.uuid, iconIndex, pathIndex])).flat());
+  const box = await page.evaluate(() => window.zelPage.canvas.lowerCanvasEl.getBoundingClientRect().toJSON());
+  const points = {};
+  for (const [id, iconIndex, pathIndex] of ids) {
+    const { x, y } = await pathPoint(page, iconIndex, pathIndex);
+    points[id] = { x: x - box.left, y: y - box.top };
+  }
+  return points;
+}
+
+// Path id → the colour the canvas shows inside it, as "#RRGGBB".
+async function drawnColours(page, points) {
+  return page.evaluate((points) => {
+    const context = window.zelPage.canvas.lowerCanvasEl.getContext('2d');
+    const hex = (value) => value.toString(16).toUpperCase().padStart(2, '0');
+    return Object.fromEntries(Object.entries(points).map(([id, { x, y }]) => {
+      const [r, g, b] = context.getImageData(x, y, 1, 1).data;
+      return [id, `#${hex(r)}${hex(g)}${hex(b)}`];
+    }));
+  }, points);
+}
+
+// Icons that change often are drawn differently from icons that rarely change, and each way keeps
+// state between redraws; whatever the history, the canvas must show every path's current colour.
+test('the canvas shows the current colours after any history of texts and views', () => withEmulator(async ({ page }) => {
+  const points = await pathPoints(page);
+  const emulatorColours = (lit) => Object.fromEntries(Object.keys(points)
+    .map((id) => [id, lit.includes(id) ? '#000000' : '#F0F0F0']));
+  const createColours = Object.fromEntries(Object.keys(points)
+    .map((id) => [id, ALL_ASSIGNED.includes(id) ? '#000000' : '#D0D0D0']));
+  // Word 11 flips the square's path (COM 7, SEG 47) on and off: the digit stays the same.
+  const square = (on, digitWord) => twelveWords({ 0: digitWord, 11: on ? '80000000' : '00000000' });
+  const quietDigit = Array.from({ length: 10 }, (_, k) => [
+    `the square flips (${k + 1}), the digit stays`, () => draw(page, square(k % 2 === 0, '00000011')),
+    k % 2 === 0 ? ['Dig_1_A', 'Dig_1_B', 'Dig_4_A'] : ['Dig_1_A', 'Dig_1_B']]);
+  const steps = [
+    ['the digit lights one path', () => draw(page, square(false, '00000001')), ['Dig_1_A']],
+    ['the digit changes again at once', () => draw(page, square(false, '00000011')), ['Dig_1_A', 'Dig_1_B']],
+    ...quietDigit,
+    ['the digit changes after a quiet while', () => draw(page, square(true, '00000010')), ['Dig_1_B', 'Dig_4_A']],
+    ['every segment on', () => draw(page, 'FFFFFFFF,'.repeat(12)), ALL_ASSIGNED],
+    ['back to Create Mode', () => setSwitch(page, false), 'create'],
+    ['Emulator Mode again, same text', async () => {
+      await setSwitch(page, true);
+      await waitForDrawn(page, 'FFFFFFFF,'.repeat(12));
+    }, ALL_ASSIGNED],
+    ['a new text', () => draw(page, square(false, '00000001')), ['Dig_1_A']],
+    ['Create Mode and back, text changed meanwhile', async () => {
+      await setSwitch(page, false);
+      await hostWrites(page, { registerValue: square(true, '00000010') });
+      await setSwitch(page, true);
+      await waitForDrawn(page, square(true, '00000010'));
+    }, ['Dig_1_B', 'Dig_4_A']],
+    ['lost view and back', async () => {
+      await hostWrites(page, { connLost: 'disconnect' });
+      await hostWrites(page, { connLost: '' });
+    }, ['Dig_1_B', 'Dig_4_A']],
+    ['everything off', () => draw(page, twelveWords()), []],
+  ];
+  for (const [name, step, lit] of steps) {
+    await step();
+    const expected = lit === 'create' ? createColours : emulatorColours(lit);
+    assert.deepEqual(await drawnColours(page, points), expected, name);
+  }
 }));
 
 test('the same text written again draws nothing and keeps the FPS readout', () => withEmulator(async ({ page }) => {

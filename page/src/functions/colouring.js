@@ -31,13 +31,6 @@ export function recolourIconByAssignment(icon) {
   for (const path of icon.pathList) paintPath(path, colourByAssignment(path, assigned));
 }
 
-// Every path of every icon in one colour (the emulator view's first step).
-export function paintAllPaths(colour) {
-  for (const icon of project.imageList) {
-    for (const path of icon.pathList) paintPath(path, colour);
-  }
-}
-
 // The path a cell line names, or null when the line names nothing that exists.
 export function pathOfCellLine(line) {
   const position = parsePathId(line);
@@ -46,11 +39,21 @@ export function pathOfCellLine(line) {
   return (icon && icon.pathList[position.pathIndex]) || null;
 }
 
+// The paths listed in `cell` that exist; none for a missing cell.
+export function pathsOfCell(cell) {
+  if (!cell) return [];
+  return cellPathIds(cellText(cell)).map(pathOfCellLine).filter((path) => path !== null);
+}
+
 // The paths listed in `cell` take `colour`.
 export function paintCellPaths(cell, colour) {
-  if (!cell) return;
-  for (const line of cellPathIds(cellText(cell))) {
-    const path = pathOfCellLine(line);
-    if (path) paintPath(path, colour);
-  }
+  for (const path of pathsOfCell(cell)) paintPath(path, colour);
+}
+
+// Gives `path` its colour only when it does not have it yet; says whether it changed. Leaving an
+// unchanged path alone keeps its icon's cached picture valid.
+export function repaintPath(path, colour) {
+  if (path.fill === colour && (!path.drawing || path.drawing.fill === colour)) return false;
+  paintPath(path, colour);
+  return true;
 }

@@ -1,10 +1,13 @@
-// Lighting the design from the register text: every path dark, the paths of each lit cell
-// light, then one render for the whole canvas.
+// Lighting the design from the register text: the paths of each lit cell light, every other
+// path dark, then one render for the whole canvas. Only paths whose colour changes are touched,
+// so icons that stay the same keep their cached pictures.
 import { COLOR_EMU_LIGHT, COLOR_EMU_DARK } from '../colours.js';
-import { paintAllPaths, paintCellPaths } from '../colouring.js';
+import { pathsOfCell, repaintPath } from '../colouring.js';
 import { getTable, cellAt } from '../table.js';
 import { renderCanvas } from '../canvas.js';
+import { project } from '../../state.js';
 import { splitRegisterWords, getComsegListFromBoard, SEGS_PER_WORD } from './registerWords.js';
+import { cacheIconsForRedraw } from './iconCaching.js';
 
 // How many words the segment table has SEG lines for. Words past them can light nothing, so a
 // text far longer than the host's costs no more than the table's worth of decoding.
@@ -14,12 +17,29 @@ function wordsWithCells() {
   return Math.ceil(segLines / SEGS_PER_WORD);
 }
 
-export function readRegisterValue(registerText) {
-  paintAllPaths(COLOR_EMU_DARK);
+function litPaths(registerText) {
   const words = splitRegisterWords(registerText).slice(0, wordsWithCells());
+  const lit = new Set();
   for (const pair of getComsegListFromBoard(words)) {
     // A pair beyond the table's lines has no cell and lights nothing.
-    paintCellPaths(cellAt(pair.com, pair.seg), COLOR_EMU_LIGHT);
+    for (const path of pathsOfCell(cellAt(pair.com, pair.seg))) lit.add(path);
   }
+  return lit;
+}
+
+// Colours every path lit or dark; returns the icons of which a path changed colour.
+function paintIcons(lit) {
+  const changed = new Set();
+  for (const icon of project.imageList) {
+    for (const path of icon.pathList) {
+      if (repaintPath(path, lit.has(path) ? COLOR_EMU_LIGHT : COLOR_EMU_DARK)) changed.add(icon);
+    }
+  }
+  return changed;
+}
+
+export function readRegisterValue(registerText) {
+  const changed = paintIcons(litPaths(registerText));
+  cacheIconsForRedraw(project.imageList, changed);
   renderCanvas();
 }

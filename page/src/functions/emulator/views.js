@@ -5,7 +5,7 @@ import { getCanvas, renderCanvas } from '../canvas.js';
 import { setIconsInteractive } from '../drawImg.js';
 import { recolourAllByAssignment } from '../colouring.js';
 import { startRefreshTimer, stopRefreshTimer } from './refreshTimer.js';
-import { drawIconsStraight, drawIconsFromCache } from './iconCaching.js';
+import { drawIconsFromCache } from './iconCaching.js';
 
 const CREATE = 0;
 const EMULATOR = 1;
@@ -41,7 +41,6 @@ export function stopEditing() {
   getCanvas().discardActiveObject();
   clearSelection();
   setIconsInteractive(false);
-  drawIconsStraight(project.imageList);
 }
 
 export function switchToEmulatorMode() {
