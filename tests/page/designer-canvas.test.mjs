@@ -1,37 +1,13 @@
 // Editing on the canvas: placing, picking, deleting, copying, moving, resizing, nudging and
 // naming icons.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, startPageServer } from './lib/browser.mjs';
 import {
-  openDesigner, dropIcon, pressPath, icons, selection, infoPanel, clickCell, cellText, canvasPoint,
-  scriptedDialogs,
+  dropIcon, pressPath, icons, selection, infoPanel, clickCell, cellText, canvasPoint,
+  designerSuite,
 } from './lib/designer.mjs';
 
-let browser;
-let server;
-
-before(async () => {
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-// Runs `body` on a fresh page; dialogs follow the `answers` queue (empty: accept).
-async function withDesigner(body) {
-  const dialogs = scriptedDialogs();
-  const opened = await openDesigner(browser, server, { answerDialog: dialogs.answerDialog });
-  try {
-    await body({ ...opened, answers: dialogs.answers });
-    assert.deepEqual(opened.errors, []);
-  } finally {
-    await opened.context.close();
-  }
-}
+const { withDesigner } = designerSuite();
 
 const SUFFIXES_27_TO_40 = '[\\]^_`abcdefgh';
 

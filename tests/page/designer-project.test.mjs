@@ -1,34 +1,11 @@
 // The chip lists in the page, series changes, and starting a new project.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, startPageServer } from './lib/browser.mjs';
 import {
-  openDesigner, dropIcon, pressPath, icons, clickCell, assignments, scriptedDialogs,
+  dropIcon, pressPath, icons, clickCell, assignments, designerSuite,
 } from './lib/designer.mjs';
 
-let browser;
-let server;
-
-before(async () => {
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-async function withDesigner(body) {
-  const dialogs = scriptedDialogs();
-  const opened = await openDesigner(browser, server, { answerDialog: dialogs.answerDialog });
-  try {
-    await body({ ...opened, answers: dialogs.answers });
-    assert.deepEqual(opened.errors, []);
-  } finally {
-    await opened.context.close();
-  }
-}
+const { withDesigner } = designerSuite();
 
 const NEW_PROJECT = 'Current project will be discarded. Are you sure to create new project?';
 

@@ -1,40 +1,17 @@
 // Loading SVG files into the icon library, icons made from them, and deleting them again.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, startPageServer } from './lib/browser.mjs';
 import {
-  openDesigner, dropIcon, pressPath, icons, clickCell, assignments, scriptedDialogs, pictureSelector,
+  dropIcon, pressPath, icons, clickCell, assignments, pictureSelector, designerSuite,
 } from './lib/designer.mjs';
 
 const FIXTURES = join(dirname(fileURLToPath(import.meta.url)), 'fixtures');
 const fixture = (name) => readFile(join(FIXTURES, name));
 
-let browser;
-let server;
-
-before(async () => {
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-async function withDesigner(body) {
-  const dialogs = scriptedDialogs();
-  const opened = await openDesigner(browser, server, { answerDialog: dialogs.answerDialog });
-  try {
-    await body({ ...opened, answers: dialogs.answers });
-    assert.deepEqual(opened.errors, []);
-  } finally {
-    await opened.context.close();
-  }
-}
+const { withDesigner } = designerSuite();
 
 // Chooses a file in the "Load SVG file" chooser and waits until the page is done with it.
 async function loadSvg(page, name, fixtureName = name) {

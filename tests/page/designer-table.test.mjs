@@ -1,35 +1,12 @@
 // The segment table (assigning, picking, swapping, marks) and the conversion table's pop-up.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, startPageServer } from './lib/browser.mjs';
 import {
-  openDesigner, dropIcon, pressPath, icons, selection, infoPanel, clickCell, cellText, cellSelector,
-  assignments, scriptedDialogs, pictureSelector,
+  dropIcon, pressPath, icons, selection, infoPanel, clickCell, cellText, cellSelector,
+  assignments, pictureSelector, designerSuite,
 } from './lib/designer.mjs';
 
-let browser;
-let server;
-
-before(async () => {
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-async function withDesigner(body) {
-  const dialogs = scriptedDialogs();
-  const opened = await openDesigner(browser, server, { answerDialog: dialogs.answerDialog });
-  try {
-    await body({ ...opened, answers: dialogs.answers });
-    assert.deepEqual(opened.errors, []);
-  } finally {
-    await opened.context.close();
-  }
-}
+const { withDesigner } = designerSuite();
 
 async function assign(page, iconIndex, pathIndex, com, seg) {
   await pressPath(page, iconIndex, pathIndex);

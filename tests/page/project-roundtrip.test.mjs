@@ -1,12 +1,11 @@
 // Project files in the page: save and load give the project back; refused files change nothing
 // and run nothing; the header button writes what the command line writes.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, startPageServer } from './lib/browser.mjs';
-import { openDesigner, dropIcon, pressPath, clickCell, canvasPoint, scriptedDialogs } from './lib/designer.mjs';
+import { dropIcon, pressPath, clickCell, canvasPoint, designerSuite } from './lib/designer.mjs';
 import { downloadOf, chooseFile, loadProjectFile, projectState } from './lib/projectPage.mjs';
 import { projectText, segmentTableMarkup, workedExampleProject } from './lib/projects.mjs';
 import { headerFromProjectText } from '../../page/src/header/projectHeader.js';
@@ -14,29 +13,7 @@ import { headerFromProjectText } from '../../page/src/header/projectHeader.js';
 const HERE = dirname(fileURLToPath(import.meta.url));
 const fixture = (...parts) => readFileSync(join(HERE, 'fixtures', ...parts));
 const LOAD_CONFIRM = 'Current project will be discarded. Are you sure to load another project?';
-let browser;
-let server;
-
-before(async () => {
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-async function withDesigner(body) {
-  const dialogs = scriptedDialogs();
-  const opened = await openDesigner(browser, server, { answerDialog: dialogs.answerDialog });
-  try {
-    await body({ ...opened, answers: dialogs.answers });
-    assert.deepEqual(opened.errors, []);
-  } finally {
-    await opened.context.close();
-  }
-}
+const { withDesigner } = designerSuite();
 
 async function until(condition, what) {
   for (let waited = 0; !condition(); waited += 20) {

@@ -1,6 +1,8 @@
 // Driving the designer page in the browser: placing icons, pressing paths, using the tables,
 // and reading the page's state through its inspection handle (window.zelPage).
-import { openPage } from './browser.mjs';
+import { before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { openPage, launchBrowser, startPageServer } from './browser.mjs';
 
 // Opens the page and waits until it has started.
 export async function openDesigner(browser, server, options) {
@@ -168,4 +170,31 @@ export function scriptedDialogs() {
       else await dialog.accept();
     },
   };
+}
+
+// One browser and one page server for a whole test file: registers their start and stop and
+// returns `withDesigner(body)`, which runs `body` on a fresh designer page whose dialogs follow
+// the `answers` queue (empty: accept) and then checks that the page raised no script error.
+// `suite.browser` and `suite.server` are there for tests that open pages their own way.
+export function designerSuite() {
+  const suite = {};
+  before(async () => {
+    suite.server = await startPageServer();
+    suite.browser = await launchBrowser();
+  });
+  after(async () => {
+    await suite.browser?.close();
+    await suite.server?.close();
+  });
+  suite.withDesigner = async (body) => {
+    const dialogs = scriptedDialogs();
+    const opened = await openDesigner(suite.browser, suite.server, { answerDialog: dialogs.answerDialog });
+    try {
+      await body({ ...opened, answers: dialogs.answers });
+      assert.deepEqual(opened.errors, []);
+    } finally {
+      await opened.context.close();
+    }
+  };
+  return suite;
 }
