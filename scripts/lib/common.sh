@@ -11,7 +11,7 @@ ZEL_APT_PACKAGES=(
   libhidapi-dev libusb-1.0-0-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 x11-utils
-  chromium webkit2gtk-driver
+  chromium webkit2gtk-driver fonts-dejavu-core fonts-liberation
 )
 
 zel_log() { printf '==> %s\n' "$*" >&2; }
