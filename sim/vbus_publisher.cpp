@@ -32,6 +32,12 @@ sockaddr_un AddressOf(const std::string& path) {
     return address;
 }
 
+// True when the peer of a connected socket has closed its end.
+bool HasHungUp(int fd) {
+    pollfd probe{fd, POLLRDHUP, 0};
+    return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0;
+}
+
 // A socket file nobody listens on any more (its program died without cleaning up).
 bool IsStaleSocket(const std::string& path) {
     struct stat info {};
@@ -151,6 +157,10 @@ void VbusPublisher::Accept() {
             continue;
         }
         const bool shared = m_description.kind == VbusKind::Hid;
+        // A holder that has already closed its end frees the device now, even when this wake
+        // serves the new connection before the old one's hang-up: a program that closes and
+        // reopens at once must not find its own old connection holding the device.
+        if (!shared && m_holder >= 0 && HasHungUp(m_holder)) CloseConnection(m_holder);
         if (!shared && m_holder >= 0) {
             SendGreeting(fd, platform::kVbusReplyBusy);
             ::close(fd);

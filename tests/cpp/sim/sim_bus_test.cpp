@@ -154,14 +154,10 @@ TEST(PipeHolder, ASecondOpenIsBusyUntilTheHolderCloses) {
         EXPECT_EQ(second.device, nullptr);
         EXPECT_NE(second.error.find("held by another program"), std::string::npos) << second.error;
 
+        // Once the holder has closed, the very next open gets the device: a program that closes
+        // and reopens at once must not find its own old connection still holding it.
         holder.device.reset();
-        // The simulator frees the device once it sees the close; give its loop a moment.
-        platform::BulkOpenResult again;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            again = backend.Open(found[0].path);
-            if (again.status != OpenStatus::Busy) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        const auto again = backend.Open(found[0].path);
         EXPECT_EQ(again.status, OpenStatus::Ok) << again.error;
     }
 }
