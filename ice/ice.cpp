@@ -203,24 +203,23 @@ void CICE::FailExchange(const char* message) {
     throw CICEException(message);
 }
 
-void CICE::SendPacket(const void* cmd, unsigned len, unsigned* count, unsigned timeoutMs) {
+CUsbCmd* CICE::ExchangeTransport() {
     m_nLastError = 0;
     if (!AnyRecordOpen()) {
         m_nLastError = -1;
         throw CICEException(kNoAdapterMessage);
     }
-    CUsbCmd* transport = SelectedTransport();
+    return SelectedTransport();
+}
+
+void CICE::SendPacket(const void* cmd, unsigned len, unsigned* count, unsigned timeoutMs) {
+    CUsbCmd* transport = ExchangeTransport();
     if (transport == nullptr) return;
     if (!transport->SendCommand(cmd, len, count, timeoutMs)) FailExchange(kWriteErrorMessage);
 }
 
 void CICE::ReceivePacket(void* reply, unsigned max, unsigned* replyLen, unsigned timeoutMs) {
-    m_nLastError = 0;
-    if (!AnyRecordOpen()) {
-        m_nLastError = -1;
-        throw CICEException(kNoAdapterMessage);
-    }
-    CUsbCmd* transport = SelectedTransport();
+    CUsbCmd* transport = ExchangeTransport();
     if (transport == nullptr) return;
     if (!transport->ReceiveReply(reply, max, replyLen, timeoutMs)) FailExchange(kReadErrorMessage);
     if (transport->GetErrorFlag() == 0) return;

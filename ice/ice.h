@@ -114,6 +114,9 @@ private:
     bool AnyRecordOpen() const;
     bool SelectedRecordValid() const;
     CUsbCmd* SelectedTransport() const;
+    // The selected transport for one exchange; throws the no-adapter exception when nothing is
+    // open, and clears the last error.
+    CUsbCmd* ExchangeTransport();
     bool OpenTransport(CUsbCmd& transport, int generation, std::span<const DeviceTableEntry> table);
     [[noreturn]] void FailExchange(const char* message);
     void QueryAdapterError();

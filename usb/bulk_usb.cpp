@@ -1,9 +1,9 @@
 #include "usb/bulk_usb.h"
 
-#include <span>
 #include <utility>
 
 #include "platform/zel_link_map.h"
+#include "usb/device_transfer.h"
 
 namespace zel {
 
@@ -75,24 +75,11 @@ CUsbCmd::Area* CBulkUSB::GetShareArea() { return &m_shareAreas.front(); }
 CUsbCmd::AreaList* CBulkUSB::GetShareAreas() { return &m_shareAreas; }
 
 bool CBulkUSB::Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    if (count != nullptr) *count = 0;
-    if (m_pCurrent == nullptr || buffer == nullptr || len == 0) return false;
-    std::size_t got = 0;
-    const platform::IoResult result =
-        m_pCurrent->Read(std::span<std::uint8_t>(static_cast<std::uint8_t*>(buffer), len), got, timeoutMs);
-    if (result != platform::IoResult::Ok) return false;
-    if (count != nullptr) *count = static_cast<unsigned>(got);
-    return true;
+    return ReadTransfer(m_pCurrent, buffer, len, count, timeoutMs);
 }
 
 bool CBulkUSB::Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    if (count != nullptr) *count = 0;
-    if (m_pCurrent == nullptr || buffer == nullptr || len == 0) return false;
-    const platform::IoResult result = m_pCurrent->Write(
-        std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(buffer), len), timeoutMs);
-    if (result != platform::IoResult::Ok) return false;
-    if (count != nullptr) *count = len;
-    return true;
+    return WriteTransfer(m_pCurrent, buffer, len, count, timeoutMs);
 }
 
 std::uint16_t CBulkUSB::GetPacketSize(int /*direction*/) const {

@@ -1,7 +1,8 @@
 #include "usb/hid_io.h"
 
-#include <span>
 #include <utility>
+
+#include "usb/device_transfer.h"
 
 namespace zel {
 
@@ -45,26 +46,11 @@ platform::IHidDevice* CHidIO::Selected() const {
 }
 
 bool CHidIO::Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    platform::IHidDevice* device = Selected();
-    if (count != nullptr) *count = 0;
-    if (device == nullptr || buffer == nullptr || len == 0) return false;
-    std::size_t got = 0;
-    const platform::IoResult result =
-        device->Read(std::span<std::uint8_t>(static_cast<std::uint8_t*>(buffer), len), got, timeoutMs);
-    if (result != platform::IoResult::Ok) return false;
-    if (count != nullptr) *count = static_cast<unsigned>(got);
-    return true;
+    return ReadTransfer(Selected(), buffer, len, count, timeoutMs);
 }
 
 bool CHidIO::Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    platform::IHidDevice* device = Selected();
-    if (count != nullptr) *count = 0;
-    if (device == nullptr || buffer == nullptr || len == 0) return false;
-    const platform::IoResult result = device->Write(
-        std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(buffer), len), timeoutMs);
-    if (result != platform::IoResult::Ok) return false;
-    if (count != nullptr) *count = len;
-    return true;
+    return WriteTransfer(Selected(), buffer, len, count, timeoutMs);
 }
 
 void CHidIO::CloseAll() {

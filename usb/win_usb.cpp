@@ -1,9 +1,9 @@
 #include "usb/win_usb.h"
 
-#include <span>
 #include <utility>
 
 #include "platform/zel_link_map.h"
+#include "usb/device_transfer.h"
 
 namespace zel {
 
@@ -98,23 +98,13 @@ platform::IBulkDevice* CWinUSB::Selected() const {
 }
 
 bool CWinUSB::Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    if (count != nullptr) *count = 0;
-    platform::IBulkDevice* device = Selected();
-    if (device == nullptr || buffer == nullptr || len == 0) return false;
-    std::size_t got = 0;
-    const platform::IoResult result =
-        device->Read(std::span<std::uint8_t>(static_cast<std::uint8_t*>(buffer), len), got, timeoutMs);
-    if (result != platform::IoResult::Ok) return false;
-    if (count != nullptr) *count = static_cast<unsigned>(got);
-    return true;
+    return ReadTransfer(Selected(), buffer, len, count, timeoutMs);
 }
 
 bool CWinUSB::Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
+    // The count stays 0: no caller uses it.
     if (count != nullptr) *count = 0;
-    platform::IBulkDevice* device = Selected();
-    if (device == nullptr || buffer == nullptr || len == 0) return false;
-    return device->Write(std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(buffer), len),
-                         timeoutMs) == platform::IoResult::Ok;
+    return WriteTransfer(Selected(), buffer, len, nullptr, timeoutMs);
 }
 
 std::uint16_t CWinUSB::GetPacketSize(int /*direction*/) const {
