@@ -1,26 +1,15 @@
 // The emulator view lights the design from the register text the host writes: which paths light,
 // when the page redraws, and its one refresh timer.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, startPageServer } from './lib/browser.mjs';
-import { openDesigner, pathPoint } from './lib/designer.mjs';
+import { designerSuite, openDesigner, pathPoint } from './lib/designer.mjs';
 import {
   wireDesign, hostWrites, startHost, stopHost, setSwitch, watchIntervals, liveIntervals, countRenders,
   renderCount, waitForDrawn, pathFills, litPaths, pixelOfPath, twelveWords, ZERO_WORD,
 } from './lib/emulator.mjs';
 
-let browser;
-let server;
-
-before(async () => {
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+// One browser and one page server for the file.
+const suite = designerSuite();
 
 // Cells chosen around the cases: 02025D1F lights (0,0) (4,0) (0,1) (6,1) (1,2) (1,3) but not
 // (5,0) or (1,1); (0,8) holds two paths, its neighbours (1,8) and (0,9) one each.
@@ -35,7 +24,7 @@ const ALL_ASSIGNED = ['Dig_1_A', 'Dig_1_B', 'Dig_1_C', 'Dig_1_D', 'Dig_1_E', 'Di
   'Dig_2_A', 'Dig_2_B', 'Dig_2_C', 'Dig_2_D', 'Dig_3_A', 'Dig_4_A'];
 
 async function withEmulator(body) {
-  const opened = await openDesigner(browser, server);
+  const opened = await openDesigner(suite.browser, suite.server);
   try {
     await wireDesign(opened.page, DESIGN);
     await hostWrites(opened.page, { connLost: '', registerValue: '', PIDValue: '' });

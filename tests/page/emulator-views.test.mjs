@@ -1,26 +1,15 @@
 // The page's faces in Emulator Mode: the lost view and the way back, the connected chip with its
 // warning, and the return to Create Mode with everything editable again.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, startPageServer } from './lib/browser.mjs';
-import { openDesigner, pressPath, pathPoint, selection, icons } from './lib/designer.mjs';
+import { designerSuite, openDesigner, pressPath, pathPoint, selection, icons } from './lib/designer.mjs';
 import {
   wireDesign, hostWrites, startHost, stopHost, setSwitch, watchIntervals, liveIntervals, countRenders,
   renderCount, waitForDrawn, litPaths, pathFills, pixelOfPath, shownElements, twelveWords,
 } from './lib/emulator.mjs';
 
-let browser;
-let server;
-
-before(async () => {
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+// One browser and one page server for the file.
+const suite = designerSuite();
 
 const DESIGN = [
   { kind: 'IconSeven', at: [40, 40], cells: [[0, 0], [1, 0], null, null, null, null, null] },
@@ -33,7 +22,7 @@ const EMULATOR_VIEW = ['canvasDiv', 'fps', 'connectedPIDLabel'];
 const LOST_VIEW = ['connLostMSG', 'connectedPIDLabel'];
 
 async function withDesign(body) {
-  const opened = await openDesigner(browser, server);
+  const opened = await openDesigner(suite.browser, suite.server);
   try {
     await wireDesign(opened.page, DESIGN);
     await body(opened);
