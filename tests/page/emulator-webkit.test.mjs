@@ -1,27 +1,11 @@
 // The emulator view in WebKitGTK, the engine of the program's web view: the bridge texts written
 // as the host writes them (one script per tick, element text) light the design, and a rewrite of
 // an unchanged text is noticed there too.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageServer } from './lib/browser.mjs';
-import { webkitUnavailable, openInWebKit } from './lib/webkit.mjs';
+import { webkitDesignerSuite } from './lib/webkit.mjs';
 
-const skip = webkitUnavailable() ?? false;
-let server;
-let webkit;
-
-before(async () => {
-  if (skip) return;
-  server = await startPageServer();
-  webkit = await openInWebKit(server.url);
-  await webkit.executeAsync(`const done = arguments[0];
-    (function wait() { if (window.zelPage) done(true); else setTimeout(wait, 50); })();`);
-});
-
-after(async () => {
-  await webkit?.close();
-  await server?.close();
-});
+const { skip, webkit } = webkitDesignerSuite();
 
 // One host tick: every text written, in one go, the way the program applies its writes.
 const hostTick = (texts) => webkit.execute(`

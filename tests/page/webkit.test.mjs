@@ -1,27 +1,10 @@
 // The designer page in WebKitGTK, the engine of the program's web view: it starts, places icons,
 // assigns and swaps cells and opens the conversion pop-up as it does in Chromium.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageServer } from './lib/browser.mjs';
-import { webkitUnavailable, openInWebKit } from './lib/webkit.mjs';
+import { webkitDesignerSuite } from './lib/webkit.mjs';
 
-const skip = webkitUnavailable() ?? false;
-let server;
-let webkit;
-
-before(async () => {
-  if (skip) return;
-  server = await startPageServer();
-  webkit = await openInWebKit(server.url);
-  // The page has started once its inspection handle exists.
-  await webkit.executeAsync(`const done = arguments[0];
-    (function wait() { if (window.zelPage) done(true); else setTimeout(wait, 50); })();`);
-});
-
-after(async () => {
-  await webkit?.close();
-  await server?.close();
-});
+const { skip, webkit } = webkitDesignerSuite();
 
 test('the page starts with its library, chip lists and tables', { skip }, async () => {
   const start = await webkit.execute(`return {

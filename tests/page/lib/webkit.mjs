@@ -1,8 +1,10 @@
 // Runs the built page in WebKitGTK (the engine of the program's web view): MiniBrowser driven
 // through WebKitWebDriver. Needs a display (the test command runs under Xvfb).
+import { before, after } from 'node:test';
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
+import { startPageServer } from './browser.mjs';
 
 const DRIVER = '/usr/bin/WebKitWebDriver';
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -84,4 +86,30 @@ export async function openInWebKit(url) {
       }
     },
   };
+}
+
+// One WebKit session on the designer page for a whole test file: registers its start (waiting
+// until the page has started, i.e. its inspection handle exists) and its stop. Returns `skip`
+// (a reason, or false) and `webkit`, whose execute / executeAsync / click reach that session.
+export function webkitDesignerSuite() {
+  const skip = webkitUnavailable() ?? false;
+  let server;
+  let session;
+  before(async () => {
+    if (skip) return;
+    server = await startPageServer();
+    session = await openInWebKit(server.url);
+    await session.executeAsync(`const done = arguments[0];
+      (function wait() { if (window.zelPage) done(true); else setTimeout(wait, 50); })();`);
+  });
+  after(async () => {
+    await session?.close();
+    await server?.close();
+  });
+  const webkit = {
+    execute: (...args) => session.execute(...args),
+    executeAsync: (...args) => session.executeAsync(...args),
+    click: (...args) => session.click(...args),
+  };
+  return { skip, webkit };
 }
