@@ -18,9 +18,11 @@ CMainFrame::CMainFrame(GtkApplication* app, std::unique_ptr<CZelSegViewView> vie
     gtk_widget_show_all(box);
 
     g_signal_connect(m_window, "destroy", G_CALLBACK(&CMainFrame::OnDestroy), this);
+    g_signal_connect(m_view->WebView(), "close", G_CALLBACK(&CMainFrame::OnWebViewClose), this);
 }
 
 CMainFrame::~CMainFrame() {
+    if (m_view) g_signal_handlers_disconnect_by_data(m_view->WebView(), this);
     if (m_window != nullptr) {
         g_signal_handlers_disconnect_by_data(m_window, this);
         gtk_widget_destroy(GTK_WIDGET(m_window));
@@ -41,6 +43,13 @@ GtkWidget* CMainFrame::CreateMenuBar() {
 void CMainFrame::SetCaption(const char* caption) { gtk_window_set_title(m_window, caption); }
 
 void CMainFrame::ShowWindow() { gtk_widget_show(GTK_WIDGET(m_window)); }
+
+void CMainFrame::OnWebViewClose(WebKitWebView* /*webView*/, gpointer self) {
+    // The page's window is to close (an automation session that started the program was deleted,
+    // or the page called window.close()): close the main window as a browser closes its tab, so
+    // the normal shutdown runs and the program ends.
+    gtk_window_close(static_cast<CMainFrame*>(self)->m_window);
+}
 
 void CMainFrame::OnDestroy(GtkWidget* /*widget*/, gpointer self) {
     // Closing the main window destroys the view first: its timer stops with it.

@@ -29,6 +29,7 @@ public:
 
 private:
     static void OnDestroy(GtkWidget* widget, gpointer self);
+    static void OnWebViewClose(WebKitWebView* webView, gpointer self);
     GtkWidget* CreateMenuBar();
 
     GtkWindow* m_window = nullptr;
