@@ -2,6 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Session, waitFor, findWindow, screenSize, haveDisplay } from './lib/webdriver.mjs';
+import { groupMembers, processEnded } from '../lib/processes.mjs';
 
 const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
 let session;
@@ -69,4 +70,18 @@ test('the mode switch toggles inside the program and the host keeps writing in E
     { what: 'disconnect in Emulator Mode', timeoutMs: 2000 });
   await session.click('.switch');
   assert.equal(await session.execute("return document.getElementById('modeSwitch').checked;"), false);
+});
+
+test('the program ends by itself when the automation session that started it is deleted', { skip }, async () => {
+  const own = await Session.start();
+  try {
+    await waitFor(() => own.execute("return document.getElementById('connLost') !== null;"), { what: 'the page' });
+    const program = groupMembers(own.driver).find((member) => member.command === 'zel-segview');
+    assert.ok(program, 'zel-segview runs under the driver');
+    await own.request('DELETE', `/session/${own.id}`);
+    own.id = null;
+    await waitFor(() => processEnded(program.pid), { what: `zel-segview (pid ${program.pid}) to end`, timeoutMs: 5000 });
+  } finally {
+    await own.close();
+  }
 });

@@ -1,123 +1,48 @@
 // Drives the real zel-segview through WebKitGTK's own WebDriver (Debian's webkit2gtk-driver).
 // The program, started with --automation, hands its own web view to the automation session, so
-// the test reads and clicks the real page inside the real program.
+// the test reads and clicks the real page inside the real program. Each session gets a private
+// virtual USB bus and named-object folder, so it never meets a simulator or a lock of anything
+// else running on the machine.
 
-import { spawn, execFileSync } from 'node:child_process';
-import { createServer } from 'node:net';
-import { existsSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { WebDriverSession, driverAvailable, waitFor, sleep } from '../../lib/webdriver.mjs';
+
+export { waitFor, sleep };
 
 export const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 export const BUILD_DIR = process.env.ZEL_BUILD_DIR ?? join(ROOT, 'build');
 export const PROGRAM = join(BUILD_DIR, 'zel-segview');
-const DRIVER = '/usr/bin/WebKitWebDriver';
-
-async function freePort() {
-  const server = createServer();
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address();
-  await new Promise((resolve) => server.close(resolve));
-  return port;
-}
-
-export function sleep(ms) {
-  return new Promise((resolve) => setTimeout(resolve, ms));
-}
-
-// Polls `probe` until it returns a value other than undefined/false, or fails after `timeoutMs`.
-export async function waitFor(probe, { timeoutMs = 10000, intervalMs = 20, what = 'condition' } = {}) {
-  const deadline = Date.now() + timeoutMs;
-  let last;
-  for (;;) {
-    try {
-      last = await probe();
-      if (last !== undefined && last !== false) return last;
-    } catch (error) {
-      last = error;
-    }
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what} (last: ${last})`);
-    await sleep(intervalMs);
-  }
-}
 
 export function haveDisplay() {
-  return Boolean(process.env.DISPLAY) && existsSync(DRIVER) && existsSync(PROGRAM);
+  return Boolean(process.env.DISPLAY) && driverAvailable() && existsSync(PROGRAM);
 }
 
-export class Session {
+export class Session extends WebDriverSession {
+  // Starts zel-segview --automation with `args`; `env` is added to its environment (a test that
+  // runs a simulator passes that simulator's ZEL_VBUS_DIR and ZEL_OBJECTS_DIR).
   static async start({ args = [], env = {} } = {}) {
-    const port = await freePort();
-    const driver = spawn(DRIVER, [`--port=${port}`], {
-      env: { ...process.env, NO_AT_BRIDGE: '1', ...env },
-      stdio: ['ignore', 'ignore', 'pipe'],
+    const folders = mkdtempSync(join(tmpdir(), 'zel-program-'));
+    const session = await super.start({
+      binary: PROGRAM,
+      args: ['--automation', ...args],
+      env: { ZEL_VBUS_DIR: join(folders, 'vbus'), ZEL_OBJECTS_DIR: join(folders, 'objects'), ...env },
+    }).catch((error) => {
+      rmSync(folders, { recursive: true, force: true });
+      throw error;
     });
-    let driverLog = '';
-    driver.stderr.on('data', (chunk) => { driverLog += chunk; });
-    const base = `http://127.0.0.1:${port}`;
-    await waitFor(async () => (await fetch(`${base}/status`)).ok, { what: 'WebKitWebDriver' });
-    const startedAt = Date.now();
-    const reply = await fetch(`${base}/session`, {
-      method: 'POST',
-      headers: { 'content-type': 'application/json' },
-      body: JSON.stringify({
-        capabilities: {
-          alwaysMatch: {
-            'webkitgtk:browserOptions': { binary: PROGRAM, args: ['--automation', ...args] },
-          },
-        },
-      }),
-    });
-    const body = await reply.json();
-    if (!reply.ok) {
-      driver.kill();
-      throw new Error(`cannot start a session: ${JSON.stringify(body)}\n${driverLog}`);
-    }
-    return new Session(driver, base, body.value.sessionId, startedAt);
+    session.folders = folders;
+    return session;
   }
 
-  constructor(driver, base, id, startedAt) {
-    this.driver = driver;
-    this.base = base;
-    this.id = id;
-    this.startedAt = startedAt;
-  }
-
-  async command(method, path, payload) {
-    const reply = await fetch(`${this.base}/session/${this.id}${path}`, {
-      method,
-      headers: payload ? { 'content-type': 'application/json' } : undefined,
-      body: payload ? JSON.stringify(payload) : undefined,
-    });
-    const body = await reply.json();
-    if (!reply.ok) throw new Error(`${method} ${path}: ${JSON.stringify(body.value)}`);
-    return body.value;
-  }
-
-  // Runs `script` (a function body) in the page and returns its result.
-  execute(script, ...args) {
-    return this.command('POST', '/execute/sync', { script, args });
-  }
-
-  async findElement(css) {
-    const found = await this.command('POST', '/element', { using: 'css selector', value: css });
-    return Object.values(found)[0];
-  }
-
-  async click(css) {
-    const element = await this.findElement(css);
-    await this.command('POST', `/element/${element}/click`, {});
-  }
-
-  async close() {
+  async close(options) {
     try {
-      await fetch(`${this.base}/session/${this.id}`, { method: 'DELETE' });
+      await super.close(options);
     } finally {
-      this.driver.kill();
-      await new Promise((resolve) => {
-        if (this.driver.exitCode !== null) resolve();
-        else this.driver.once('exit', resolve);
-      });
+      if (this.folders) rmSync(this.folders, { recursive: true, force: true });
     }
   }
 }
