@@ -4,15 +4,27 @@
 ZEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 ZEL_BUILD_DIR=${ZEL_BUILD_DIR:-$ZEL_ROOT/build}
 
-# Debian packages the build, the program and the tests need.
-ZEL_APT_PACKAGES=(
-  cmake g++ make pkg-config git
-  libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev-bin
-  libhidapi-dev libusb-1.0-0-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dbus dbus-x11 x11-utils
-  chromium webkit2gtk-driver fonts-dejavu-core fonts-liberation
+# Programs the build, the tests and the scripts call, each with the Debian package that brings it.
+# A test checks that every program the tests and scripts start is listed here.
+ZEL_TOOLS=(
+  cmake:cmake g++:g++ gcc:gcc make:make pkg-config:pkg-config git:git sleep:coreutils
+  glib-compile-resources:libglib2.0-dev-bin
+  xvfb-run:xvfb xauth:xauth dbus-run-session:dbus dbus-launch:dbus-x11
+  xwininfo:x11-utils xdotool:xdotool import:imagemagick
+  chromium:chromium WebKitWebDriver:webkit2gtk-driver
 )
+
+# Libraries, fonts and the like: no program of their own to check.
+ZEL_LIBRARY_PACKAGES=(
+  libgtk-3-dev libwebkit2gtk-4.1-dev libhidapi-dev libusb-1.0-0-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core fonts-liberation
+)
+
+# WebKitGTK's own test browser (package libwebkit2gtk-4.1-0, which libwebkit2gtk-4.1-dev brings).
+zel_minibrowser() {
+  printf '/usr/lib/%s/webkit2gtk-4.1/MiniBrowser\n' "$(gcc -print-multiarch)"
+}
 
 zel_log() { printf '==> %s\n' "$*" >&2; }
 
@@ -25,7 +37,9 @@ zel_sudo() {
 zel_install_packages() {
   local missing=()
   local pkg
-  for pkg in "${ZEL_APT_PACKAGES[@]}"; do
+  local packages=("${ZEL_LIBRARY_PACKAGES[@]}") pair
+  for pair in "${ZEL_TOOLS[@]}"; do packages+=("${pair##*:}"); done
+  for pkg in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
   command -v node >/dev/null 2>&1 || missing+=(nodejs npm)
@@ -48,14 +62,35 @@ zel_install_page_modules() {
   cp "$ZEL_ROOT/page/package-lock.json" "$stamp"
 }
 
+# Every program of ZEL_TOOLS, node and npm, and the test browser must be there after the install
+# step; names each one that is not and fails.
+zel_check_tools() {
+  local missing=() pair tool
+  for pair in "${ZEL_TOOLS[@]}"; do
+    tool=${pair%%:*}
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool (Debian package ${pair##*:})")
+  done
+  for tool in node npm; do
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool (Debian packages nodejs npm)")
+  done
+  [ -x "$(zel_minibrowser)" ] || missing+=("$(zel_minibrowser) (Debian package libwebkit2gtk-4.1-0)")
+  if [ ${#missing[@]} -ne 0 ]; then
+    zel_log "missing after the install step:"
+    printf '    %s\n' "${missing[@]}" >&2
+    return 1
+  fi
+}
+
+# Configures (RelWithDebInfo; extra CMake arguments are passed on) and builds.
 zel_build() {
   zel_log "building in $ZEL_BUILD_DIR"
-  cmake -S "$ZEL_ROOT" -B "$ZEL_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$ZEL_ROOT" -B "$ZEL_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$ZEL_BUILD_DIR" -j "$(nproc)"
 }
 
 zel_prepare() {
   zel_install_packages
+  zel_check_tools
   zel_install_page_modules
-  zel_build
+  zel_build "$@"
 }
