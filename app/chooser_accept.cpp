@@ -53,7 +53,8 @@ ChooserAccept ParseChooserAccept(std::string_view accept) {
         std::string shown;
         if (IsExtension(token)) {
             result.patterns.push_back(CaseInsensitiveGlob(token.substr(1)));
-            shown = "*" + std::string(token);
+            // Built by append: GCC 12 at -O3 misreads "*" + token as an overlapping copy.
+            shown = std::string(1, '*').append(token);
         } else if (IsMimeType(token)) {
             result.mimeTypes.emplace_back(token);
             shown = std::string(token);

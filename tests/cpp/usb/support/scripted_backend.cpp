@@ -187,8 +187,10 @@ Bytes Packet(int generation, std::uint8_t tag, const Bytes& payload, std::size_t
 }
 
 Bytes HidReport(const Bytes& packet) {
-    Bytes report{0};
-    report.insert(report.end(), packet.begin(), packet.end());
+    // Report id 0, then the packet. Sized up front: GCC 12 at -O3 misreads a growing insert here
+    // as an out-of-bounds copy.
+    Bytes report(packet.size() + 1, 0);
+    std::copy(packet.begin(), packet.end(), report.begin() + 1);
     return report;
 }
 
