@@ -4,9 +4,13 @@
 
 #include <csignal>
 
+#include "app/about_dlg.h"
 #include "app/download_saver.h"
-#include "app/string_table.h"
+#include "app/link_address.h"
+#include "app/program_path.h"
 #include "app/res_scheme.h"
+#include "app/string_table.h"
+#include "app/ui_trace.h"
 
 namespace zel {
 namespace {
@@ -38,6 +42,10 @@ CZelSegViewApp::CZelSegViewApp() {
     };
     g_application_add_main_option_entries(G_APPLICATION(m_app), options);
     g_signal_connect(m_app, "activate", G_CALLBACK(&CZelSegViewApp::OnActivate), this);
+    const GActionEntry actions[] = {
+        {"about", &CZelSegViewApp::OnAppAbout, nullptr, nullptr, nullptr, {0, 0, 0}},
+    };
+    g_action_map_add_action_entries(G_ACTION_MAP(m_app), actions, G_N_ELEMENTS(actions), this);
     // Ctrl+C in a terminal or a polite kill closes the main window the normal way, so the view's
     // destroy handling (restoring the target, stopping the timer) still runs.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -75,8 +83,16 @@ void CZelSegViewApp::OnActivate(GApplication* app, gpointer self) {
     if (!instance->InitInstance()) g_application_quit(app);
 }
 
+void CZelSegViewApp::OnAppAbout(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer self) {
+    auto* instance = static_cast<CZelSegViewApp*>(self);
+    if (!instance->m_frame) return;
+    CAboutDlg about(instance->m_frame->Window(), LinkAddress(BuiltLinkAddressSetting(), ProgramDir()));
+    about.DoModal();
+}
+
 bool CZelSegViewApp::InitInstance() {
     SetApplicationIcon();
+    InstallUiTrace();
 
     m_context = webkit_web_context_new();
     RegisterResScheme(m_context);

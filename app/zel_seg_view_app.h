@@ -24,6 +24,7 @@ public:
 private:
     static void OnActivate(GApplication* app, gpointer self);
     static gboolean OnQuitSignal(gpointer self);
+    static void OnAppAbout(GSimpleAction* action, GVariant* parameter, gpointer self);
     static WebKitWebView* OnCreateWebView(WebKitAutomationSession* session, gpointer self);
     static void OnAutomationStarted(WebKitWebContext* context, WebKitAutomationSession* session,
                                     gpointer self);

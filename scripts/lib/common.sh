@@ -12,6 +12,7 @@ ZEL_TOOLS=(
   xvfb-run:xvfb xauth:xauth dbus-run-session:dbus dbus-launch:dbus-x11
   xwininfo:x11-utils xdotool:xdotool import:imagemagick
   chromium:chromium WebKitWebDriver:webkit2gtk-driver
+  markdown_py:python3-markdown
 )
 
 # Libraries, fonts and the like: no program of their own to check.
