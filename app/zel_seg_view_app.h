@@ -23,6 +23,7 @@ public:
 
 private:
     static void OnActivate(GApplication* app, gpointer self);
+    static void OnOpen(GApplication* app, GFile** files, gint count, const gchar* hint, gpointer self);
     static gboolean OnQuitSignal(gpointer self);
     static void OnAppAbout(GSimpleAction* action, GVariant* parameter, gpointer self);
     static WebKitWebView* OnCreateWebView(WebKitAutomationSession* session, gpointer self);
