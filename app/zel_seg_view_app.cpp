@@ -50,8 +50,9 @@ CZelSegViewApp::CZelSegViewApp() {
         {"about", &CZelSegViewApp::OnAppAbout, nullptr, nullptr, nullptr, {0, 0, 0}},
     };
     g_action_map_add_action_entries(G_ACTION_MAP(m_app), actions, G_N_ELEMENTS(actions), this);
-    // Ctrl+C in a terminal or a polite kill closes the main window the normal way, so the view's
-    // destroy handling (restoring the target, stopping the timer) still runs.
+    // Ctrl+C in a terminal, a polite kill or the end of the session ends the program the normal
+    // way, so the view's destroy handling (restoring the target, stopping the timer) still runs,
+    // whatever menu or dialog is open.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         g_unix_signal_add(signal, &CZelSegViewApp::OnQuitSignal, this);
     }
@@ -60,7 +61,7 @@ CZelSegViewApp::CZelSegViewApp() {
 gboolean CZelSegViewApp::OnQuitSignal(gpointer self) {
     auto* instance = static_cast<CZelSegViewApp*>(self);
     if (instance->m_frame) {
-        gtk_window_close(instance->m_frame->Window());
+        instance->m_quit.Start(instance->m_frame->Window());
     } else {
         g_application_quit(G_APPLICATION(instance->m_app));
     }

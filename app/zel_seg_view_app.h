@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/main_frame.h"
+#include "app/quit_request.h"
 #include "app/zel_seg_view_doc.h"
 
 namespace zel {
@@ -37,6 +38,7 @@ private:
     gboolean m_automation = FALSE;
     std::unique_ptr<CZelSegViewDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
+    CQuitRequest m_quit;
 };
 
 }  // namespace zel
