@@ -83,7 +83,7 @@ const cases = [
 ];
 
 for (const { open, signal, bareDesktop, show } of cases) {
-  test(`${signal} with ${open} open ends the program within a second, the normal way`, { skip }, async () => {
+  test(`${signal} with ${open} open ends the program within a second, the normal way`, { skip }, async (t) => {
     const env = bareDesktop ? makeDesktop(mkdtempSync(join(folder, 'desktop-'))) : {};
     const program = await Program.start({ env });
     try {
@@ -93,6 +93,7 @@ for (const { open, signal, bareDesktop, show } of cases) {
       const status = await program.ended(1000);
       const tookMs = Date.now() - asked;
       assert.notEqual(status, undefined, `still running ${tookMs} ms after ${signal}`);
+      t.diagnostic(`ended ${tookMs} ms after ${signal}`);
       // Ended by the signal's default action, the program would have no exit status.
       assert.equal(status, 0, `exit status after ${signal}`);
     } finally {
