@@ -68,9 +68,7 @@ describe('the About box', { skip }, () => {
   });
 
   test('hover: red and underlined when the pointer enters, plain again about 100 ms after it leaves, with the address as tooltip', async () => {
-    const from = program.trace.length;
-    xdotool('mousemove', String(about.link.screenX), String(about.link.screenY));
-    await program.waitForTrace((entry) => entry.link !== undefined && entry.underline, 'the underline', { from });
+    const from = await program.hoverLink(about);
     assert.equal(program.linkLook().colour, '#FF0000');
     const over = linkPixels(about, HOVER_RED, reddish);
     assert.ok(over.longestRun >= about.link.width * 0.9, `an underline as long as the link: ${over.longestRun} of ${about.link.width}`);

@@ -51,6 +51,10 @@ export class Program {
     try {
       await program.waitForTrace((entry) => entry.window !== undefined && !entry.popup, 'the main window');
       program.mainWindow = await waitFor(() => findWindow('ZelTool - SegView'), { what: 'the main window' });
+      // The pointer comes over the window, as a user's does. (GTK 3.24 showed no tooltip in a
+      // modal box when the pointer had not moved over the program's window before the box came.)
+      const { x, y, width, height } = program.mainWindow;
+      xdotool('mousemove', String(x + Math.floor(width / 2)), String(y + Math.floor(height / 2)));
     } catch (error) {
       await program.close();
       throw error;
@@ -116,10 +120,10 @@ export class Program {
     return this.trace.filter((entry) => entry.link !== undefined).at(-1);
   }
 
-  // The pointer from outside onto the link of `about` (it may have been there before the box
-  // came), until the link is hovered.
+  // The pointer from elsewhere in the box onto the link of `about` (it may have been there
+  // before the box came), until the link is hovered.
   async hoverLink(about) {
-    xdotool('mousemove', '0', '0');
+    xdotool('mousemove', String(about.window.x + 5), String(about.window.y + 5));
     await waitFor(() => !this.linkLook().underline, { what: 'the pointer off the link' });
     const from = this.trace.length;
     xdotool('mousemove', String(about.link.screenX), String(about.link.screenY));
