@@ -31,10 +31,13 @@ CMainFrame::~CMainFrame() {
 }
 
 GtkWidget* CMainFrame::CreateMenuBar() {
-    // Menu 1001: one popup "&Help". Its "&About..." item comes with the About box.
+    // Menu 1001: one popup "&Help" with one item "&About...", which the application handles.
     GtkWidget* menuBar = gtk_menu_bar_new();
     GtkWidget* help = gtk_menu_item_new_with_mnemonic("_Help");
     GtkWidget* helpMenu = gtk_menu_new();
+    GtkWidget* about = gtk_menu_item_new_with_mnemonic("_About...");
+    gtk_actionable_set_action_name(GTK_ACTIONABLE(about), "app.about");
+    gtk_menu_shell_append(GTK_MENU_SHELL(helpMenu), about);
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(help), helpMenu);
     gtk_menu_shell_append(GTK_MENU_SHELL(menuBar), help);
     return menuBar;

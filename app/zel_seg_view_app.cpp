@@ -4,9 +4,14 @@
 
 #include <csignal>
 
+#include "app/about_dlg.h"
 #include "app/download_saver.h"
-#include "app/string_table.h"
+#include "app/link_address.h"
+#include "app/program_path.h"
+#include "app/project_opener.h"
 #include "app/res_scheme.h"
+#include "app/string_table.h"
+#include "app/ui_trace.h"
 
 namespace zel {
 namespace {
@@ -29,8 +34,10 @@ void SetApplicationIcon() {
 }  // namespace
 
 CZelSegViewApp::CZelSegViewApp() {
-    // Several copies may run at once, as several tools of the family may.
-    m_app = gtk_application_new(kApplicationId, G_APPLICATION_NON_UNIQUE);
+    // Several copies may run at once, as several tools of the family may. Files named on the
+    // command line are projects to open.
+    m_app = gtk_application_new(kApplicationId,
+                                static_cast<GApplicationFlags>(G_APPLICATION_NON_UNIQUE | G_APPLICATION_HANDLES_OPEN));
     const GOptionEntry options[] = {
         {"automation", 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE, &m_automation,
          "Let a WebDriver session drive the page (for tests)", nullptr},
@@ -38,8 +45,14 @@ CZelSegViewApp::CZelSegViewApp() {
     };
     g_application_add_main_option_entries(G_APPLICATION(m_app), options);
     g_signal_connect(m_app, "activate", G_CALLBACK(&CZelSegViewApp::OnActivate), this);
-    // Ctrl+C in a terminal or a polite kill closes the main window the normal way, so the view's
-    // destroy handling (restoring the target, stopping the timer) still runs.
+    g_signal_connect(m_app, "open", G_CALLBACK(&CZelSegViewApp::OnOpen), this);
+    const GActionEntry actions[] = {
+        {"about", &CZelSegViewApp::OnAppAbout, nullptr, nullptr, nullptr, {0, 0, 0}},
+    };
+    g_action_map_add_action_entries(G_ACTION_MAP(m_app), actions, G_N_ELEMENTS(actions), this);
+    // Ctrl+C in a terminal, a polite kill or the end of the session ends the program the normal
+    // way, so the view's destroy handling (restoring the target, stopping the timer) still runs,
+    // whatever menu or dialog is open.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         g_unix_signal_add(signal, &CZelSegViewApp::OnQuitSignal, this);
     }
@@ -48,7 +61,7 @@ CZelSegViewApp::CZelSegViewApp() {
 gboolean CZelSegViewApp::OnQuitSignal(gpointer self) {
     auto* instance = static_cast<CZelSegViewApp*>(self);
     if (instance->m_frame) {
-        gtk_window_close(instance->m_frame->Window());
+        instance->m_quit.Start(instance->m_frame->Window());
     } else {
         g_application_quit(G_APPLICATION(instance->m_app));
     }
@@ -75,8 +88,29 @@ void CZelSegViewApp::OnActivate(GApplication* app, gpointer self) {
     if (!instance->InitInstance()) g_application_quit(app);
 }
 
+void CZelSegViewApp::OnOpen(GApplication* app, GFile** files, gint count, const gchar* /*hint*/, gpointer self) {
+    auto* instance = static_cast<CZelSegViewApp*>(self);
+    OnActivate(app, self);
+    if (!instance->m_frame || instance->m_frame->View() == nullptr || count < 1) return;
+    // One document per program: the first file is opened, any other is named and left alone.
+    OpenProjectWhenLoaded(instance->m_frame->View()->WebView(), files[0]);
+    for (gint i = 1; i < count; ++i) {
+        gchar* name = g_file_get_parse_name(files[i]);
+        g_printerr("zel-segview: one project at a time: %s is not opened\n", name);
+        g_free(name);
+    }
+}
+
+void CZelSegViewApp::OnAppAbout(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer self) {
+    auto* instance = static_cast<CZelSegViewApp*>(self);
+    if (!instance->m_frame) return;
+    CAboutDlg about(instance->m_frame->Window(), LinkAddress(BuiltLinkAddressSetting(), ProgramDir()));
+    about.DoModal();
+}
+
 bool CZelSegViewApp::InitInstance() {
     SetApplicationIcon();
+    InstallUiTrace();
 
     m_context = webkit_web_context_new();
     RegisterResScheme(m_context);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/main_frame.h"
+#include "app/quit_request.h"
 #include "app/zel_seg_view_doc.h"
 
 namespace zel {
@@ -23,7 +24,9 @@ public:
 
 private:
     static void OnActivate(GApplication* app, gpointer self);
+    static void OnOpen(GApplication* app, GFile** files, gint count, const gchar* hint, gpointer self);
     static gboolean OnQuitSignal(gpointer self);
+    static void OnAppAbout(GSimpleAction* action, GVariant* parameter, gpointer self);
     static WebKitWebView* OnCreateWebView(WebKitAutomationSession* session, gpointer self);
     static void OnAutomationStarted(WebKitWebContext* context, WebKitAutomationSession* session,
                                     gpointer self);
@@ -35,6 +38,7 @@ private:
     gboolean m_automation = FALSE;
     std::unique_ptr<CZelSegViewDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
+    CQuitRequest m_quit;
 };
 
 }  // namespace zel

@@ -6,18 +6,12 @@
 #include "app/file_chooser.h"
 #include "app/page_resources.h"
 #include "app/page_snapshot.h"
+#include "app/program_path.h"
 
 namespace zel {
 namespace {
 
 constexpr unsigned kTimerId1InitialMs = kPeriodIdleMs;
-
-std::string ProgramPath() {
-    gchar* path = g_file_read_link("/proc/self/exe", nullptr);
-    std::string result = path != nullptr ? path : "zel-segview";
-    g_free(path);
-    return result;
-}
 
 bool IsCancelled(const GError* error) {
     return error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);

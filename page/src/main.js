@@ -19,11 +19,14 @@ import { askProjectName, onZoneNameInput, onSymbolNameInput } from './functions/
 import { isArrowKey, adjustIconPosByKey } from './functions/iconTransform.js';
 import { attachFileButtons } from './functions/fileButtons.js';
 import { exposeInspection } from './inspection.js';
+import { exposeProjectOpening } from './hostProject.js';
 import { initEmulatorView } from './functions/emulator/bridge.js';
 import { MSG_WRONG_FILE_FORMAT } from './functions/messages.js';
 
 export const VERSION_TEXT = 'v1.05.0000';
 const START_CANVAS_SIZE = { width: 1000, height: 500 };
+let markStarted;
+const started = new Promise((resolve) => { markStarted = resolve; });
 
 // The canvas widget exists as soon as the script runs.
 initCanvasWidget();
@@ -87,7 +90,10 @@ function start() {
   rebuildTables();
   $('#versionCode').text(VERSION_TEXT);
   exposeInspection();
+  markStarted();
 }
+
+exposeProjectOpening(started);
 
 if (document.readyState === 'complete') start();
 else window.addEventListener('load', start);

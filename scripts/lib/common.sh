@@ -12,6 +12,9 @@ ZEL_TOOLS=(
   xvfb-run:xvfb xauth:xauth dbus-run-session:dbus dbus-launch:dbus-x11
   xwininfo:x11-utils xdotool:xdotool import:imagemagick
   chromium:chromium WebKitWebDriver:webkit2gtk-driver
+  markdown_py:python3-markdown
+  update-mime-database:shared-mime-info gio:libglib2.0-bin
+  desktop-file-validate:desktop-file-utils update-desktop-database:desktop-file-utils
 )
 
 # Libraries, fonts and the like: no program of their own to check.

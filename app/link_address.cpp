@@ -1,0 +1,35 @@
+#include "app/link_address.h"
+
+#include <glib.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace zel {
+namespace {
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+std::string FileAddress(const std::string& path) {
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    std::string address = uri != nullptr ? uri : "";
+    g_free(uri);
+    return address;
+}
+
+}  // namespace
+
+LinkAddressSetting BuiltLinkAddressSetting() {
+    return {ZEL_LINK_ADDRESS, ZEL_DOC_INSTALLED_PAGE, ZEL_DOC_BUILT_PAGE, ZEL_BUILD_PROGRAM_DIR};
+}
+
+std::string LinkAddress(const LinkAddressSetting& setting, const std::string& programDir) {
+    if (!setting.configured.empty()) return setting.configured;
+    const bool uninstalled = !setting.buildDir.empty() && SameFolder(programDir, setting.buildDir);
+    return FileAddress(uninstalled ? setting.builtPage : setting.installedPage);
+}
+
+}  // namespace zel

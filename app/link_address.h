@@ -1,0 +1,25 @@
+#pragma once
+// The address the About box's link opens. The build setting ZEL_LINK_ADDRESS names it; left
+// empty, it is the program's own documentation (the HTML page the build makes from the README):
+// the page installed beside the program, or the page in the build folder when the program runs
+// from its build folder, uninstalled.
+
+#include <string>
+
+namespace zel {
+
+struct LinkAddressSetting {
+    std::string configured;     // ZEL_LINK_ADDRESS; empty: the documentation
+    std::string installedPage;  // the documentation page where the install rules put it
+    std::string builtPage;      // the documentation page in the build folder
+    std::string buildDir;       // where the build puts the program
+};
+
+// The setting this program was built with.
+LinkAddressSetting BuiltLinkAddressSetting();
+
+// The address for a program that runs from `programDir`: the configured one, else a file:
+// address of the built page when `programDir` is the build folder, else of the installed page.
+std::string LinkAddress(const LinkAddressSetting& setting, const std::string& programDir);
+
+}  // namespace zel
