@@ -18,7 +18,7 @@
 #include "sim/adapter_config.h"
 #include "sim/adapter_firmware.h"
 #include "sim/fault.h"
-#include "sim/product_table.h"
+#include "sim/interfaces.h"
 #include "sim/target_board.h"
 
 namespace zel::sim {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/zel_link_map.h"
+#include "link/products.h"
 #include "usb/device_transfer.h"
 
 namespace zel {
@@ -83,7 +83,7 @@ bool CBulkUSB::Write(const void* buffer, unsigned len, unsigned* count, unsigned
 }
 
 std::uint16_t CBulkUSB::GetPacketSize(int /*direction*/) const {
-    return m_nSelectedIndex < m_hPipes.size() ? platform::link::kBulkPacketSize : 0;
+    return m_nSelectedIndex < m_hPipes.size() ? link::kBulkPacketSize : 0;
 }
 
 bool CBulkUSB::DescribeDevice(unsigned index, UsbDeviceDescription& description) const {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "usb/packet_framing.h"
+#include "link/framing.h"
 
 namespace zel {
 
@@ -19,9 +19,9 @@ bool PacketTraceEnabled() {
 std::string FormatPacketTrace(std::string_view transport, int generation, TraceDirection direction,
                               std::span<const std::uint8_t> packet) {
     std::span<const std::uint8_t> shown = packet;
-    std::span<const std::uint8_t> payload;
-    if (PayloadOf(generation, packet, payload)) {
-        shown = packet.first(FramingHeaderBytes(generation) + payload.size());
+    link::Unframed framed;
+    if (link::Unframe(generation, packet, framed)) {
+        shown = packet.first(link::HeaderSize(generation) + framed.payload.size());
     }
     std::string line = "zel-usb ";
     line += transport;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <span>
 
-#include "usb/packet_framing.h"
+#include "link/framing.h"
 #include "usb/packet_trace.h"
 
 namespace zel {
@@ -26,7 +26,7 @@ CUsbCmdShare* CUsbCmd::SharedRecord() {
 bool CUsbCmd::SendCommand(const void* data, unsigned len, unsigned* count, unsigned timeoutMs) {
     CUsbCmdShare* record = SharedRecord();
     if (record == nullptr) return false;
-    const std::uint8_t tag = NextTag(record->m_bLastTag);
+    const std::uint8_t tag = link::NextTag(record->m_bLastTag);
     record->m_bLastTag = tag;
 
     const unsigned packetSize = GetPacketSize(0);
@@ -35,7 +35,7 @@ bool CUsbCmd::SendCommand(const void* data, unsigned len, unsigned* count, unsig
     const std::span<const std::uint8_t> payload(static_cast<const std::uint8_t*>(data),
                                                 data == nullptr ? 0 : len);
     const std::span<std::uint8_t> packet(m_abyPacket.data(), packetSize);
-    if (FramePacket(m_nPortGeneration, tag, payload, packet) < 0) return false;
+    if (link::FramePacket(m_nPortGeneration, tag, payload, packet) < 0) return false;
     DiscardStaleInput();
     TracePacket(GetKindName(), m_nPortGeneration, TraceDirection::Out, packet);
     unsigned written = 0;
@@ -52,15 +52,16 @@ bool CUsbCmd::ReceiveReply(void* out, unsigned max, unsigned* outLen, unsigned t
         if (!Read(m_abyPacket.data(), packetSize, &count, timeoutMs)) return false;
         if (count == 0) return false;  // an empty transfer carries no tag
         const std::span<const std::uint8_t> received(m_abyPacket.data(), std::min(count, packetSize));
-        m_nErrorFlag = (received[0] & kTagErrorBit) != 0 ? 1 : 0;
+        link::Unframed reply;
+        const bool whole = link::Unframe(m_nPortGeneration, received, reply);
+        m_nErrorFlag = reply.error ? 1 : 0;
         const CUsbCmdShare* record = SharedRecord();
         if (record == nullptr) return false;
-        if ((received[0] & kTagSequenceMask) == record->m_bLastTag) {
+        if (reply.tag == record->m_bLastTag) {
             TracePacket(GetKindName(), m_nPortGeneration, TraceDirection::In, received);
-            std::span<const std::uint8_t> payload;
-            if (!PayloadOf(m_nPortGeneration, received, payload)) return false;
-            const std::size_t copied = std::min<std::size_t>(payload.size(), out == nullptr ? 0 : max);
-            if (copied != 0) std::memcpy(out, payload.data(), copied);
+            if (!whole) return false;
+            const std::size_t copied = std::min<std::size_t>(reply.payload.size(), out == nullptr ? 0 : max);
+            if (copied != 0) std::memcpy(out, reply.payload.data(), copied);
             if (outLen != nullptr) *outLen = static_cast<unsigned>(copied);
             return true;
         }

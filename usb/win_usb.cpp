@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/zel_link_map.h"
+#include "link/products.h"
 #include "usb/device_transfer.h"
 
 namespace zel {
@@ -109,7 +109,7 @@ bool CWinUSB::Write(const void* buffer, unsigned len, unsigned* count, unsigned 
 
 std::uint16_t CWinUSB::GetPacketSize(int /*direction*/) const {
     if (m_nSelectedIndex < 0 || static_cast<std::size_t>(m_nSelectedIndex) >= m_devices.size()) return 0;
-    namespace link = platform::link;
+    
     if (m_nPortGeneration == 0) return link::kWinUsbGen0PacketSize;
     if (m_nPortGeneration == 1) return link::kWinUsbGen1PacketSize;
     return 0;

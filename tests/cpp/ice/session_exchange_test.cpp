@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ice/support/session_fixture.h"
-#include "platform/zel_link_map.h"
+#include "link/commands.h"
 #include "sim/support/test_link.h"
 #include "usb/share_area.h"
 #include "usb/support/scripted_backend.h"
@@ -12,8 +12,6 @@
 
 namespace zel::testing {
 namespace {
-
-namespace link = platform::link;
 
 const Bytes kAlive = Command(link::kCmdIsTargetAlive, {0});
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/zel_link_map.h"
+#include "link/products.h"
 #include "sim/adapter_config.h"
 #include "sim/c8051_board.h"
 #include "sim/command_line.h"
@@ -20,8 +20,6 @@
 
 namespace zel::testing {
 namespace {
-
-namespace link = platform::link;
 
 TEST(ControlCommands, EachCommandDoesWhatItSays) {
     RunningSim sim({"pid=0x5200,id=00C0FFEE,fw=6900,board=m0-demo", "pid=0x511B,board=none"});
@@ -116,7 +114,7 @@ TEST(AdapterSpec, KeysAndDefaults) {
                                       "power=off,plugged=no,pipe=winusb,serial=Bench_2,marker=DB",
                                       3, config, error)) << error;
     EXPECT_EQ(config.generation, 0);
-    EXPECT_EQ(config.pipe, sim::PipeKind::WinUsb);
+    EXPECT_EQ(config.pipe, link::PipeKind::WinUsb);
     EXPECT_EQ(config.adapterId, 0xDEADBEEFu);
     EXPECT_EQ(config.firmwareVersion, 6000u);
     EXPECT_EQ(config.board.kind, sim::BoardKind::C8051);
@@ -136,7 +134,7 @@ TEST(AdapterSpec, KeysAndDefaults) {
 
     const sim::AdapterConfig demo = sim::DemoAdapterConfig();
     EXPECT_EQ(demo.productId, 0x5200);
-    EXPECT_EQ(demo.pipe, sim::PipeKind::WinUsb);
+    EXPECT_EQ(demo.pipe, link::PipeKind::WinUsb);
     EXPECT_EQ(demo.board.kind, sim::BoardKind::CortexM0);
     EXPECT_TRUE(demo.board.demo);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "link/framing.h"
 #include "usb/usb_cmd_share.h"
 
 namespace zel {
@@ -35,9 +36,9 @@ TEST(ObjectNamesTest, ACommandAreaIsNamedAfterItsDevicePathWithOnlyLettersAndDig
 }
 
 TEST(ObjectNamesTest, TagsRunFrom1To127ThenWrapTo0) {
-    EXPECT_EQ(NextTag(0), 1);
-    EXPECT_EQ(NextTag(126), 127);
-    EXPECT_EQ(NextTag(127), 0);
+    EXPECT_EQ(link::NextTag(0), 1);
+    EXPECT_EQ(link::NextTag(126), 127);
+    EXPECT_EQ(link::NextTag(127), 0);
 }
 
 }  // namespace

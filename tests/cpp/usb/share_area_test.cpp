@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "link/framing.h"
 #include "platform/support/child_process.h"
 #include "platform/support/objects_folder.h"
 #include "usb/scoped_share_lock.h"
@@ -30,7 +31,7 @@ int Transact(ShareAreaList<CUsbCmdShare>& areas) {
     ScopedShareLock<Area> lock(&areas);
     CUsbCmdShare* record = areas.front().Data();
     if (record == nullptr) return -1;
-    record->m_bLastTag = NextTag(record->m_bLastTag);
+    record->m_bLastTag = link::NextTag(record->m_bLastTag);
     return record->m_bLastTag;
 }
 

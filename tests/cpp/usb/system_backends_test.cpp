@@ -14,7 +14,6 @@
 #include "platform/hidapi_backend.h"
 #include "platform/libusb_backend.h"
 #include "platform/vbus_hid_backend.h"
-#include "platform/zel_link_map.h"
 
 namespace zel::platform {
 namespace {

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "link/framing.h"
 #include "lock/adapter_in_use.h"
 #include "lock/ice_global_mutex.h"
 #include "lock/lock_names.h"
@@ -66,7 +67,7 @@ std::string Advance(zel::ShareArea<zel::CUsbCmdShare>& area) {
     try {
         zel::CUsbCmdShare* record = area.Data();
         if (record == nullptr) return "no-record";
-        record->m_bLastTag = zel::NextTag(record->m_bLastTag);
+        record->m_bLastTag = zel::link::NextTag(record->m_bLastTag);
         return std::to_string(record->m_bLastTag);
     } catch (const std::runtime_error& error) {
         return error.what();
