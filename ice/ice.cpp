@@ -8,12 +8,12 @@
 
 #include "ice/adapter_error_text.h"
 #include "ice/ice_exception.h"
-#include "platform/system_backends.h"
 #include "link/byte_order.h"
 #include "link/commands.h"
 #include "link/framing.h"
 #include "link/products.h"
-#include "usb/scoped_share_lock.h"
+#include "lock/scoped_share_lock.h"
+#include "platform/system_backends.h"
 
 namespace zel {
 namespace {

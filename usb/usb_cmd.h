@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string>
 
+#include "lock/share_area.h"
 #include "usb/device_table.h"
-#include "usb/share_area.h"
 #include "usb/usb_cmd_share.h"
 
 namespace zel {

@@ -5,8 +5,8 @@
 
 #include "ice/support/session_fixture.h"
 #include "link/commands.h"
+#include "lock/share_area.h"
 #include "sim/support/test_link.h"
-#include "usb/share_area.h"
 #include "usb/support/scripted_backend.h"
 #include "usb/usb_cmd_share.h"
 

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "lock/scoped_share_lock.h"
 #include "platform/support/objects_folder.h"
 #include "usb/hid_cmd.h"
-#include "usb/scoped_share_lock.h"
 #include "usb/support/scripted_backend.h"
 #include "usb/win_usb.h"
 

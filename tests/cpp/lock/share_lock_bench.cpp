@@ -5,14 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include "link/framing.h"
+#include "lock/scoped_share_lock.h"
+#include "lock/share_area.h"
+#include "lock/support/tag_record.h"
 #include "platform/support/bench_objects_folder.h"
-#include "usb/scoped_share_lock.h"
-#include "usb/share_area.h"
-#include "usb/usb_cmd_share.h"
 
 namespace {
 
-using zel::CUsbCmdShare;
+using CUsbCmdShare = zel::test::TagRecord;
 using zel::ShareArea;
 
 void BM_ScopedShareLockCycle(benchmark::State& state) {
