@@ -28,12 +28,7 @@ void CHidCmd::CloseAll() { m_hidIO.CloseAll(); }
 unsigned CHidCmd::GetDeviceCount() const { return m_hidIO.GetDeviceCount(); }
 
 unsigned CHidCmd::SelectDevice(unsigned index) {
-    Area& area = m_shareAreas.front();
-    area.CloseArea();
-    if (index < m_hidIO.GetDeviceCount()) {
-        area.SetName(CommandAreaBaseName(m_hidIO.GetDevicePath(index)));
-        area.OpenArea();
-    }
+    AttachCommandArea(m_hidIO.GetDevices().PathAt(index));
     const unsigned previous = m_hidIO.GetSelectedIndex();
     m_hidIO.SetSelectedIndex(index);
     return previous;
@@ -78,19 +73,14 @@ void CHidCmd::DiscardStaleInput() {
 }
 
 std::uint16_t CHidCmd::GetPacketSize(int direction) const {
-    const unsigned index = m_hidIO.GetSelectedIndex();
-    if (index >= m_hidIO.GetDeviceCount()) return 0;
-    const std::uint16_t report = direction == 1 ? m_hidIO.GetInputReportLength(index)
-                                                : m_hidIO.GetOutputReportLength(index);
+    const platform::HidDeviceInfo* caps = m_hidIO.GetDevices().InfoAt(m_hidIO.GetSelectedIndex());
+    if (caps == nullptr) return 0;
+    const std::uint16_t report = direction == 1 ? caps->inputReportLength : caps->outputReportLength;
     return report == 0 ? 0 : static_cast<std::uint16_t>(report - 1);
 }
 
 bool CHidCmd::DescribeDevice(unsigned index, UsbDeviceDescription& description) const {
-    if (index >= m_hidIO.GetDeviceCount()) return false;
-    description.path = m_hidIO.GetDevicePath(index);
-    description.vendorId = m_hidIO.GetVendorId(index);
-    description.productId = m_hidIO.GetProductId(index);
-    return true;
+    return m_hidIO.GetDevices().Describe(index, description);
 }
 
 }  // namespace zel

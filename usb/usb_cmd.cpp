@@ -23,6 +23,15 @@ CUsbCmdShare* CUsbCmd::SharedRecord() {
     return area == nullptr ? nullptr : area->Data();
 }
 
+void CUsbCmd::AttachCommandArea(const std::string* devicePath) {
+    Area* area = GetShareArea();
+    if (area == nullptr) return;
+    area->CloseArea();
+    if (devicePath == nullptr) return;
+    area->SetName(CommandAreaBaseName(*devicePath));
+    area->OpenArea();
+}
+
 bool CUsbCmd::SendCommand(const void* data, unsigned len, unsigned* count, unsigned timeoutMs) {
     CUsbCmdShare* record = SharedRecord();
     if (record == nullptr) return false;

@@ -19,17 +19,11 @@
 #include <string>
 
 #include "lock/share_area.h"
+#include "usb/device_list.h"
 #include "usb/device_table.h"
 #include "usb/usb_cmd_share.h"
 
 namespace zel {
-
-// What the session tells about one device of a transport (for listings).
-struct UsbDeviceDescription {
-    std::string path;
-    std::uint16_t vendorId = 0;
-    std::uint16_t productId = 0;
-};
 
 class CUsbCmd {
 public:
@@ -100,6 +94,9 @@ protected:
 
     // The tag record of the current device: null when there is no area or no record.
     CUsbCmdShare* SharedRecord();
+    // SelectDevice's share of the work: closes the current shared command area, then, when
+    // `devicePath` is given, attaches the area named after it (CommandAreaBaseName).
+    void AttachCommandArea(const std::string* devicePath);
 
     std::array<std::uint8_t, kPacketBufferSize> m_abyPacket{};
     int m_nErrorFlag = 0;
