@@ -178,10 +178,7 @@ void CICE::Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned repl
                     unsigned* replyLen, unsigned timeoutMs, bool wantReply) {
     // With nothing open (for example after a transport failure closed every adapter) a command
     // fails; it must not pass as if it had been answered.
-    if (!AnyRecordOpen()) {
-        m_nLastError = -1;
-        throw CICEException(kNoAdapterMessage);
-    }
+    if (!AnyRecordOpen()) FailNoAdapter();
     CUsbCmd* transport = SelectedTransport();
     if (transport == nullptr) return;
     // Held from before the tag advances until the reply (and any error query) has been read, so
@@ -191,31 +188,36 @@ void CICE::Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned repl
     if (wantReply) ReceivePacket(reply, replyMax, replyLen, timeoutMs);
 }
 
-void CICE::FailExchange(const char* message) {
+void CICE::FailExchange(const CUsbCmd& transport, const char* message) {
     m_nLastError = -1;
+    m_nLastTransferOutcome = transport.GetLastOutcome();
     CloseAdapters();
     throw CICEException(message);
 }
 
+void CICE::FailNoAdapter() {
+    m_nLastError = -1;
+    m_nLastTransferOutcome = TransferOutcome::NoDevice;
+    throw CICEException(kNoAdapterMessage);
+}
+
 CUsbCmd* CICE::ExchangeTransport() {
     m_nLastError = 0;
-    if (!AnyRecordOpen()) {
-        m_nLastError = -1;
-        throw CICEException(kNoAdapterMessage);
-    }
+    m_nLastTransferOutcome = TransferOutcome::Ok;
+    if (!AnyRecordOpen()) FailNoAdapter();
     return SelectedTransport();
 }
 
 void CICE::SendPacket(const void* cmd, unsigned len, unsigned* count, unsigned timeoutMs) {
     CUsbCmd* transport = ExchangeTransport();
     if (transport == nullptr) return;
-    if (!transport->SendCommand(cmd, len, count, timeoutMs)) FailExchange(kWriteErrorMessage);
+    if (!transport->SendCommand(cmd, len, count, timeoutMs)) FailExchange(*transport, kWriteErrorMessage);
 }
 
 void CICE::ReceivePacket(void* reply, unsigned max, unsigned* replyLen, unsigned timeoutMs) {
     CUsbCmd* transport = ExchangeTransport();
     if (transport == nullptr) return;
-    if (!transport->ReceiveReply(reply, max, replyLen, timeoutMs)) FailExchange(kReadErrorMessage);
+    if (!transport->ReceiveReply(reply, max, replyLen, timeoutMs)) FailExchange(*transport, kReadErrorMessage);
     if (transport->GetErrorFlag() == 0) return;
     QueryAdapterError();
 }
@@ -237,6 +239,7 @@ void CICE::QueryAdapterError() {
         throw CICEException(AdapterErrorMessage(value));
     }
     m_nLastError = -1;
+    m_nLastTransferOutcome = transport->GetLastOutcome();
     throw CICEException(kUnknownCmdErrorMessage);
 }
 

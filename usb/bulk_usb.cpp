@@ -57,11 +57,11 @@ CUsbCmd::Area* CBulkUSB::GetShareArea() { return &m_shareAreas.front(); }
 CUsbCmd::AreaList* CBulkUSB::GetShareAreas() { return &m_shareAreas; }
 
 bool CBulkUSB::Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    return ReadTransfer(m_pCurrent, buffer, len, count, timeoutMs);
+    return Keep(ReadTransfer(m_pCurrent, buffer, len, count, timeoutMs));
 }
 
 bool CBulkUSB::Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    return WriteTransfer(m_pCurrent, buffer, len, count, timeoutMs);
+    return Keep(WriteTransfer(m_pCurrent, buffer, len, count, timeoutMs));
 }
 
 std::uint16_t CBulkUSB::GetPacketSize(int /*direction*/) const {

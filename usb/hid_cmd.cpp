@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "link/framing.h"
 #include "usb/packet_trace.h"
 
 namespace zel {
@@ -42,22 +43,23 @@ CUsbCmd::AreaList* CHidCmd::GetShareAreas() { return &m_shareAreas; }
 
 bool CHidCmd::Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
     if (count != nullptr) *count = 0;
-    if (buffer == nullptr || len + 1 > kReportBufferSize) return false;
+    if (buffer == nullptr || len + 1 > kReportBufferSize) return Keep(TransferOutcome::Error);
     m_abyReport.fill(0);
     unsigned got = 0;
-    if (!m_hidIO.Read(m_abyReport.data(), len + 1, &got, timeoutMs)) return false;
+    if (!m_hidIO.Read(m_abyReport.data(), len + 1, &got, timeoutMs)) return Keep(m_hidIO.GetLastOutcome());
     std::memcpy(buffer, m_abyReport.data() + 1, len);
     if (count != nullptr) *count = got == 0 ? 0 : std::min(got - 1, len);
-    return true;
+    return Keep(TransferOutcome::Ok);
 }
 
 bool CHidCmd::Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
     if (count != nullptr) *count = 0;
-    if (buffer == nullptr || len + 1 > kReportBufferSize) return false;
+    if (buffer == nullptr || len + 1 > kReportBufferSize) return Keep(TransferOutcome::Error);
     m_abyReport.fill(0);
-    m_abyReport[0] = 0;  // report ID
+    m_abyReport[0] = link::kHidReportId;
     std::memcpy(m_abyReport.data() + 1, buffer, len);
-    return m_hidIO.Write(m_abyReport.data(), len + 1, count, timeoutMs);
+    m_hidIO.Write(m_abyReport.data(), len + 1, count, timeoutMs);
+    return Keep(m_hidIO.GetLastOutcome());
 }
 
 void CHidCmd::DiscardStaleInput() {

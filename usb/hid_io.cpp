@@ -36,11 +36,13 @@ bool CHidIO::Open(bool separateHandles, const DeviceTableEntry* table, std::uint
 }
 
 bool CHidIO::Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    return ReadTransfer(m_devices.At(m_nSelectedIndex), buffer, len, count, timeoutMs);
+    m_nLastOutcome = ReadTransfer(m_devices.At(m_nSelectedIndex), buffer, len, count, timeoutMs);
+    return m_nLastOutcome == TransferOutcome::Ok;
 }
 
 bool CHidIO::Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    return WriteTransfer(m_devices.At(m_nSelectedIndex), buffer, len, count, timeoutMs);
+    m_nLastOutcome = WriteTransfer(m_devices.At(m_nSelectedIndex), buffer, len, count, timeoutMs);
+    return m_nLastOutcome == TransferOutcome::Ok;
 }
 
 std::string CHidIO::GetDevicePath(unsigned index) const {

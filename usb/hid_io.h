@@ -14,6 +14,7 @@
 #include "platform/hid_backend.h"
 #include "usb/device_list.h"
 #include "usb/device_table.h"
+#include "usb/transfer_outcome.h"
 
 namespace zel {
 
@@ -39,6 +40,8 @@ public:
     bool Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs);
     // One output report of `len` bytes (report ID first); `count` gets `len` on success.
     bool Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs);
+    // How the last Read or Write ended.
+    TransferOutcome GetLastOutcome() const { return m_nLastOutcome; }
 
     // Cancels and closes every handle, then empties the list.
     void CloseAll() { m_devices.Clear(); }
@@ -59,6 +62,7 @@ private:
     unsigned m_nSelectedIndex = 0;
     int m_bSeparateHandles = 0;
     Devices m_devices;
+    TransferOutcome m_nLastOutcome = TransferOutcome::Ok;
 };
 
 }  // namespace zel

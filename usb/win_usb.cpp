@@ -80,13 +80,13 @@ platform::IBulkDevice* CWinUSB::Selected() const {
 }
 
 bool CWinUSB::Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    return ReadTransfer(Selected(), buffer, len, count, timeoutMs);
+    return Keep(ReadTransfer(Selected(), buffer, len, count, timeoutMs));
 }
 
 bool CWinUSB::Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
     // The count stays 0: no caller uses it.
     if (count != nullptr) *count = 0;
-    return WriteTransfer(Selected(), buffer, len, nullptr, timeoutMs);
+    return Keep(WriteTransfer(Selected(), buffer, len, nullptr, timeoutMs));
 }
 
 std::uint16_t CWinUSB::GetPacketSize(int /*direction*/) const {

@@ -59,6 +59,17 @@ TEST_F(ProcessesTest, ZelctlListsEveryAdapterInGlobalOrder) {
               "3 hid gen0 vid=0x0416 pid=0x511b fw=6103 " + Path("H0-VID_0416&PID_511B&MI_00.sock") + "\n");
 }
 
+TEST_F(ProcessesTest, ZelctlSaysWhyATransferFailed) {
+    StartSim({"pid=0x5202,serial=H1"});
+    EXPECT_EQ(Sim().Control("fault 0 short 1"), "ok\n");  // replies carry their tag and nothing more
+    const ProgramResult listed = RunProgram(ZELCTL, {"list"});
+    EXPECT_EQ(listed.exitStatus, 0);
+    EXPECT_EQ(listed.out, "0 hid gen1 vid=0x0416 pid=0x5202 fw=- " + Path("H1-VID_0416&PID_5202&MI_03.sock") + "\n");
+    EXPECT_EQ(listed.err, "zelctl: adapter 0: ICE read error or time-out. (malformed reply)\n");
+    const ProgramResult traced = RunProgram(ZELCTL, {"list"}, {"ZEL_PACKET_TRACE=1"});
+    EXPECT_NE(traced.err.find("zel-usb hid gen1 < malformed reply\n"), std::string::npos) << traced.err;
+}
+
 TEST_F(ProcessesTest, ZelctlListsNothingWhenNothingIsPlugged) {
     StartSim({"pid=0x5202,plugged=no"});
     const ProgramResult listed = RunProgram(ZELCTL, {"list"});

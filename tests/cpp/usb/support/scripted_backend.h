@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@
 #include "link/products.h"
 #include "platform/bulk_backend.h"
 #include "platform/hid_backend.h"
+#include "usb/transfer_outcome.h"
+
+namespace zel {
+
+// GoogleTest shows outcomes by name.
+inline void PrintTo(TransferOutcome outcome, std::ostream* out) { *out << TransferOutcomeName(outcome); }
+
+}  // namespace zel
 
 namespace zel::testing {
 
