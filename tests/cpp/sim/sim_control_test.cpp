@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,21 @@ TEST(ControlCommands, EachCommandDoesWhatItSays) {
     EXPECT_EQ(sim.Control("count? 1"), "0\nok\n");
     EXPECT_NE(sim.Control("help").find("fault I none|noreply|stale N|error CODE|slow MS|short [N]"),
               std::string::npos);
+}
+
+TEST(ControlCommands, HelpListsExactlyTheCommandsThatAreUnderstood) {
+    RunningSim sim({"pid=0x5200,board=m0"});
+    ASSERT_TRUE(sim.Started());
+    const std::string help = sim.Control("help");
+    EXPECT_EQ(help,
+              "list\nplug I\nunplug I\npower I on|off\nlcd I <hex>\nlcd? I\nleds? I\n"
+              "fault I none|noreply|stale N|error CODE|slow MS|short [N]\ndemo I on|off\ncount? I\nok\n");
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line) && line != "ok";) {
+        const std::string name = line.substr(0, line.find(' '));
+        EXPECT_EQ(sim.Control(name + (name == "list" ? "" : " 0 x y")).find("unknown command"), std::string::npos)
+            << name;
+    }
 }
 
 TEST(ControlCommands, MistakesGetAClearError) {
