@@ -1,5 +1,7 @@
 #include "app/page_resources.h"
 
+#include <glib.h>
+
 #include <charconv>
 
 namespace zel {
@@ -67,22 +69,13 @@ std::optional<PageResource> FindPageResource(std::string_view uri) {
 }
 
 std::string PageUri(std::string_view programPath) {
-    // The program's path goes in percent-encoded, so that a space or "#" in it cannot change
-    // what the URI means.
-    constexpr char kHex[] = "0123456789ABCDEF";
+    // The program's path goes in percent-encoded (all but letters, digits, "-._~" and "/"), so
+    // that a space or "#" in it cannot change what the URI means.
+    const std::string path(programPath);
+    gchar* escaped = g_uri_escape_string(path.c_str(), "/", FALSE);
     std::string uri = "res://";
-    for (const char c : programPath) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            uri.push_back(c);
-        } else {
-            uri.push_back('%');
-            uri.push_back(kHex[byte >> 4]);
-            uri.push_back(kHex[byte & 0xF]);
-        }
-    }
+    uri += escaped;
+    g_free(escaped);
     uri += '/';
     uri += std::to_string(IDR_HTML_PAGE);
     return uri;

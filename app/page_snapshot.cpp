@@ -1,6 +1,8 @@
 #include "app/page_snapshot.h"
 
-#include "app/json_text.h"
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -12,17 +14,52 @@ std::optional<std::size_t> IndexOf(std::string_view id) {
     return {};
 }
 
+// A string GVariant of `text`, made valid UTF-8 first (GVariant strings must be).
+GVariant* StringVariant(std::string_view text) {
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    GVariant* variant = g_variant_new_string(valid);
+    g_free(valid);
+    return variant;
+}
+
+// {"0": items[0], "1": items[1], ...}: GVariant dictionaries are what a function call takes (not
+// arrays), so a list travels as a dictionary keyed by position, with its count beside it.
+template <class Item>
+GVariant* ListArguments(const char* listName, const std::vector<Item>& items, GVariant* (*variantOf)(const Item&)) {
+    GVariantBuilder list;
+    g_variant_builder_init(&list, G_VARIANT_TYPE_VARDICT);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        g_variant_builder_add(&list, "{sv}", std::to_string(i).c_str(), variantOf(items[i]));
+    }
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&arguments, "{sv}", "count", g_variant_new_uint32(static_cast<guint32>(items.size())));
+    g_variant_builder_add(&arguments, "{sv}", listName, g_variant_builder_end(&list));
+    return g_variant_ref_sink(g_variant_builder_end(&arguments));
+}
+
+GVariant* IdVariant(const std::string_view& id) { return StringVariant(id); }
+
+GVariant* WriteVariant(const std::pair<std::string, std::string>& write) {
+    GVariantBuilder entry;
+    g_variant_builder_init(&entry, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&entry, "{sv}", "id", StringVariant(write.first));
+    g_variant_builder_add(&entry, "{sv}", "text", StringVariant(write.second));
+    return g_variant_builder_end(&entry);
+}
+
 }  // namespace
 
-std::string SnapshotPageDocument::SnapshotScript() {
-    std::string ids;
-    for (const std::string_view id : kIds) {
-        if (!ids.empty()) ids += ',';
-        ids += JsonQuote(id);
-    }
-    return "[" + ids + "].map(function (id) {"
-           " var e = document.getElementById(id);"
-           " return e ? [e.checked === true, e.innerText] : null; })";
+const char* SnapshotPageDocument::SnapshotFunction() {
+    return "const elements = [];"
+           " for (let i = 0; i < count; i++) {"
+           " const e = document.getElementById(ids[i]);"
+           " elements.push(e ? [e.checked === true, e.innerText] : null); }"
+           " return elements;";
+}
+
+GVariant* SnapshotPageDocument::SnapshotArguments() {
+    return ListArguments("ids", std::vector<std::string_view>(kIds.begin(), kIds.end()), &IdVariant);
 }
 
 void SnapshotPageDocument::SetElement(std::string_view id, ElementState state) {
@@ -40,16 +77,17 @@ void SnapshotPageDocument::Element::PutInnerText(std::string_view text) {
     m_owner.m_writes.emplace_back(m_id, std::string(text));
 }
 
-std::string SnapshotPageDocument::ApplyScript() const {
-    if (m_writes.empty()) return {};
-    std::string list;
-    for (const auto& [id, text] : m_writes) {
-        if (!list.empty()) list += ',';
-        list += '[' + JsonQuote(id) + ',' + JsonQuote(text) + ']';
-    }
+const char* SnapshotPageDocument::ApplyFunction() {
     // textContent: the value is always text, never parsed as markup.
-    return "[" + list + "].forEach(function (w) {"
-           " var e = document.getElementById(w[0]); if (e) e.textContent = w[1]; })";
+    return "for (let i = 0; i < count; i++) {"
+           " const w = writes[i];"
+           " const e = document.getElementById(w.id);"
+           " if (e) e.textContent = w.text; }";
+}
+
+GVariant* SnapshotPageDocument::ApplyArguments() const {
+    if (m_writes.empty()) return nullptr;
+    return ListArguments("writes", m_writes, &WriteVariant);
 }
 
 }  // namespace zel

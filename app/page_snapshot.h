@@ -1,7 +1,10 @@
 #pragma once
 // The live page as one snapshot: the WebKit side reads the bridge elements with one JavaScript
-// evaluation, the tick runs on this snapshot, and the writes it recorded are applied, in order,
-// with a second evaluation.
+// function call, the tick runs on this snapshot, and the writes it recorded are applied, in
+// order, with a second call. Both functions are fixed text; the ids and the texts travel as the
+// call's arguments (a GVariant dictionary), so data never becomes script source.
+
+#include <glib.h>
 
 #include <array>
 #include <optional>
@@ -24,9 +27,12 @@ public:
     static constexpr std::array<std::string_view, 4> kIds = {kIdConnLost, kIdRegisterValue,
                                                              kIdPIDValue, kIdModeSwitch};
 
-    // The script whose result fills a snapshot: an array of four entries in kIds order, each
-    // null (no such element) or [checked, innerText].
-    static std::string SnapshotScript();
+    // The function body whose result fills a snapshot: an array of four entries in kIds order,
+    // each null (no such element) or [checked, innerText]. Its arguments: SnapshotArguments().
+    static const char* SnapshotFunction();
+    // {"count": 4, "ids": {"0": "connLost", ...}}: a GVariant of type a{sv}; the caller owns the
+    // reference (not floating) and unrefs it.
+    static GVariant* SnapshotArguments();
 
     // Records an element found in the snapshot; ids outside kIds are ignored.
     void SetElement(std::string_view id, ElementState state);
@@ -36,9 +42,13 @@ public:
     // The writes in the order the tick made them.
     const std::vector<std::pair<std::string, std::string>>& Writes() const { return m_writes; }
 
-    // The script that applies the recorded writes, in order, as text (never markup); empty when
-    // nothing was written. Every value is a JSON string literal.
-    std::string ApplyScript() const;
+    // The function body that applies the recorded writes, in order, as text (never markup). Its
+    // arguments: ApplyArguments().
+    static const char* ApplyFunction();
+    // {"count": n, "writes": {"0": {"id": ..., "text": ...}, ...}}, owned as SnapshotArguments;
+    // null when nothing was written. Text that is not valid UTF-8 has its bad bytes replaced by
+    // U+FFFD.
+    GVariant* ApplyArguments() const;
 
 private:
     class Element final : public IPageElement {

@@ -1,50 +1,74 @@
 #include "app/ui_trace.h"
 
+#include <json-glib/json-glib.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "app/json_text.h"
-
 namespace zel {
 namespace {
 
-void Write(const std::string& object) { std::fprintf(stderr, "zel-ui %s\n", object.c_str()); }
+// Writes the builder's object as one line: zel-ui {...}.
+void Write(JsonBuilder* builder) {
+    JsonNode* root = json_builder_get_root(builder);
+    gchar* text = json_to_string(root, FALSE);
+    std::fprintf(stderr, "zel-ui %s\n", text);
+    g_free(text);
+    json_node_unref(root);
+}
 
-// Where `widget` is in its window: ,"at":[x,y,width,height].
-std::string Place(GtkWidget* widget) {
+// Where `widget` is in its window: "at": [x, y, width, height].
+void AddPlace(JsonBuilder* builder, GtkWidget* widget) {
     int x = 0;
     int y = 0;
     gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), 0, 0, &x, &y);
-    return ",\"at\":[" + std::to_string(x) + "," + std::to_string(y) + "," +
-           std::to_string(gtk_widget_get_allocated_width(widget)) + "," +
-           std::to_string(gtk_widget_get_allocated_height(widget)) + "]";
+    json_builder_set_member_name(builder, "at");
+    json_builder_begin_array(builder);
+    for (const int value : {x, y, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget)}) {
+        json_builder_add_int_value(builder, value);
+    }
+    json_builder_end_array(builder);
 }
 
 // The window's content in drawing order: {"label":text}, {"button":text}, {"image":[w,h]}, each
 // with its place.
-void Describe(GtkWidget* widget, std::string& items) {
-    std::string item;
+void Describe(JsonBuilder* builder, GtkWidget* widget) {
+    if (!gtk_widget_get_visible(widget)) return;
     if (GTK_IS_LABEL(widget)) {
+        json_builder_begin_object(builder);
+        json_builder_set_member_name(builder, "label");
+        json_builder_add_string_value(builder, gtk_label_get_text(GTK_LABEL(widget)));
         // A mnemonic shows as its key's name: "a" for "_About...".
         const guint mnemonic = gtk_label_get_mnemonic_keyval(GTK_LABEL(widget));
         const gchar* key = mnemonic != GDK_KEY_VoidSymbol ? gdk_keyval_name(gdk_keyval_to_lower(mnemonic)) : nullptr;
-        item = "{\"label\":" + JsonQuote(gtk_label_get_text(GTK_LABEL(widget))) +
-               (key != nullptr ? ",\"mnemonic\":" + JsonQuote(key) : std::string()) + Place(widget) + "}";
+        if (key != nullptr) {
+            json_builder_set_member_name(builder, "mnemonic");
+            json_builder_add_string_value(builder, key);
+        }
+        AddPlace(builder, widget);
+        json_builder_end_object(builder);
     } else if (GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) != nullptr) {
-        item = "{\"button\":" + JsonQuote(gtk_button_get_label(GTK_BUTTON(widget))) + Place(widget) + "}";
+        json_builder_begin_object(builder);
+        json_builder_set_member_name(builder, "button");
+        json_builder_add_string_value(builder, gtk_button_get_label(GTK_BUTTON(widget)));
+        AddPlace(builder, widget);
+        json_builder_end_object(builder);
     } else if (GTK_IS_IMAGE(widget) && gtk_image_get_storage_type(GTK_IMAGE(widget)) == GTK_IMAGE_PIXBUF) {
         GdkPixbuf* pixbuf = gtk_image_get_pixbuf(GTK_IMAGE(widget));
-        item = "{\"image\":[" + std::to_string(gdk_pixbuf_get_width(pixbuf)) + "," +
-               std::to_string(gdk_pixbuf_get_height(pixbuf)) + "]" + Place(widget) + "}";
+        json_builder_begin_object(builder);
+        json_builder_set_member_name(builder, "image");
+        json_builder_begin_array(builder);
+        json_builder_add_int_value(builder, gdk_pixbuf_get_width(pixbuf));
+        json_builder_add_int_value(builder, gdk_pixbuf_get_height(pixbuf));
+        json_builder_end_array(builder);
+        AddPlace(builder, widget);
+        json_builder_end_object(builder);
     }
-    if (!item.empty() && gtk_widget_get_visible(widget)) items += (items.empty() ? "" : ",") + item;
     // A button's own label is described with the button.
     if (GTK_IS_CONTAINER(widget) && !GTK_IS_BUTTON(widget)) {
         GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-        for (GList* child = children; child != nullptr; child = child->next) {
-            if (gtk_widget_get_visible(GTK_WIDGET(child->data))) Describe(GTK_WIDGET(child->data), items);
-        }
+        for (GList* child = children; child != nullptr; child = child->next) Describe(builder, GTK_WIDGET(child->data));
         g_list_free(children);
     }
 }
@@ -54,11 +78,19 @@ gboolean OnMap(GSignalInvocationHint* /*hint*/, guint count, const GValue* value
     GObject* object = static_cast<GObject*>(g_value_get_object(&values[0]));
     if (!GTK_IS_WINDOW(object)) return TRUE;
     const gchar* title = gtk_window_get_title(GTK_WINDOW(object));
-    const bool popup = gtk_window_get_window_type(GTK_WINDOW(object)) == GTK_WINDOW_POPUP;
-    std::string items;
-    Describe(GTK_WIDGET(object), items);
-    Write("{\"window\":" + JsonQuote(title != nullptr ? title : "") + ",\"popup\":" + (popup ? "true" : "false") +
-          ",\"content\":[" + items + "]}");
+    JsonBuilder* builder = json_builder_new();
+    json_builder_begin_object(builder);
+    json_builder_set_member_name(builder, "window");
+    json_builder_add_string_value(builder, title != nullptr ? title : "");
+    json_builder_set_member_name(builder, "popup");
+    json_builder_add_boolean_value(builder, gtk_window_get_window_type(GTK_WINDOW(object)) == GTK_WINDOW_POPUP);
+    json_builder_set_member_name(builder, "content");
+    json_builder_begin_array(builder);
+    Describe(builder, GTK_WIDGET(object));
+    json_builder_end_array(builder);
+    json_builder_end_object(builder);
+    Write(builder);
+    g_object_unref(builder);
     return TRUE;  // stay installed
 }
 
@@ -81,8 +113,18 @@ void InstallUiTrace() {
 
 void TraceLinkLook(std::string_view address, LinkColour colour, bool underlined) {
     if (!UiTraceOn()) return;
-    Write("{\"link\":" + JsonQuote(address) + ",\"colour\":\"" + ColourText(colour) +
-          "\",\"underline\":" + (underlined ? "true" : "false") + "}");
+    const std::string addressText(address);
+    JsonBuilder* builder = json_builder_new();
+    json_builder_begin_object(builder);
+    json_builder_set_member_name(builder, "link");
+    json_builder_add_string_value(builder, addressText.c_str());
+    json_builder_set_member_name(builder, "colour");
+    json_builder_add_string_value(builder, ColourText(colour).c_str());
+    json_builder_set_member_name(builder, "underline");
+    json_builder_add_boolean_value(builder, underlined);
+    json_builder_end_object(builder);
+    Write(builder);
+    g_object_unref(builder);
 }
 
 }  // namespace zel

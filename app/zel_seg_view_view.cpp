@@ -89,15 +89,16 @@ void CZelSegViewView::RunTick() {
     // A tick whose page round is still running returns at once: no page access, no repaint.
     if (m_bBusy) return;
     m_bBusy = true;
-    const std::string script = SnapshotPageDocument::SnapshotScript();
-    webkit_web_view_evaluate_javascript(m_webView, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, m_cancellable, &CZelSegViewView::OnSnapshot,
-                                        this);
+    GVariant* ids = SnapshotPageDocument::SnapshotArguments();
+    webkit_web_view_call_async_javascript_function(m_webView, SnapshotPageDocument::SnapshotFunction(), -1, ids,
+                                                   nullptr, nullptr, m_cancellable, &CZelSegViewView::OnSnapshot,
+                                                   this);
+    g_variant_unref(ids);
 }
 
 void CZelSegViewView::OnSnapshot(GObject* source, GAsyncResult* result, gpointer self) {
     GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
     const bool cancelled = IsCancelled(error);
     if (error != nullptr) g_error_free(error);
     if (cancelled) {
@@ -113,19 +114,20 @@ void CZelSegViewView::OnSnapshot(GObject* source, GAsyncResult* result, gpointer
     const CMirrorTick::Result tick = view->m_tick.Run(document);
     if (tick.newPeriodMs) view->SetTimer(*tick.newPeriodMs);
 
-    const std::string apply = document.ApplyScript();
-    if (apply.empty()) {
+    GVariant* writes = document.ApplyArguments();
+    if (writes == nullptr) {
         view->EndTick();
         return;
     }
-    webkit_web_view_evaluate_javascript(view->m_webView, apply.c_str(), static_cast<gssize>(apply.size()),
-                                        nullptr, nullptr, view->m_cancellable, &CZelSegViewView::OnApplied,
-                                        view);
+    webkit_web_view_call_async_javascript_function(view->m_webView, SnapshotPageDocument::ApplyFunction(), -1,
+                                                   writes, nullptr, nullptr, view->m_cancellable,
+                                                   &CZelSegViewView::OnApplied, view);
+    g_variant_unref(writes);
 }
 
 void CZelSegViewView::OnApplied(GObject* source, GAsyncResult* result, gpointer self) {
     GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
     const bool cancelled = IsCancelled(error);
     if (error != nullptr) g_error_free(error);
     if (value != nullptr) g_object_unref(value);

@@ -7,11 +7,13 @@
 #include <utility>
 
 #include "ice/adapter_error_text.h"
-#include "ice/adapter_tables.h"
 #include "ice/ice_exception.h"
+#include "link/byte_order.h"
+#include "link/commands.h"
+#include "link/framing.h"
+#include "link/products.h"
+#include "lock/scoped_share_lock.h"
 #include "platform/system_backends.h"
-#include "platform/zel_link_map.h"
-#include "usb/scoped_share_lock.h"
 
 namespace zel {
 namespace {
@@ -21,11 +23,6 @@ constexpr const char* kWriteErrorMessage = "ICE write error.";
 constexpr const char* kReadErrorMessage = "ICE read error or time-out.";
 constexpr const char* kPortStateMessage = "ICE: protocol error - Get_PortState!";
 constexpr const char* kNothingFoundMessage = "No ICE Device Found. Please Check the Link!";
-
-std::uint32_t LittleEndianWord(const std::uint8_t* bytes) {
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
-}
 
 }  // namespace
 
@@ -60,18 +57,18 @@ void CICE::FindAdapters(bool reportNone) {
     if (AnyRecordOpen()) return;
     m_records.clear();
 
-    OpenTransport(m_winUsbGen1, 1, adapter_tables::WinUsbGen1());
+    OpenTransport(m_winUsbGen1, 1, link::DeviceTableOf(link::DeviceTable::WinUsbGen1));
     // A generation-1 product seen on WinUSB (or present there but held) is not opened again
     // through its HID interface.
     const bool gen1OnPipes = m_winUsbGen1.GetDeviceCount() > 0 || m_winUsbGen1.GetOpenFailed() != 0;
-    OpenTransport(m_hidGen1, 1, gen1OnPipes ? adapter_tables::HidGen1Short() : adapter_tables::HidGen1Full());
+    OpenTransport(m_hidGen1, 1, link::DeviceTableOf(gen1OnPipes ? link::DeviceTable::HidGen1Short : link::DeviceTable::HidGen1Full));
 
-    if (!OpenTransport(m_bulkGen0, 0, adapter_tables::BulkGen0())) {
-        OpenTransport(m_winUsbGen0, 0, adapter_tables::BulkGen0());
+    if (!OpenTransport(m_bulkGen0, 0, link::DeviceTableOf(link::DeviceTable::BulkGen0))) {
+        OpenTransport(m_winUsbGen0, 0, link::DeviceTableOf(link::DeviceTable::BulkGen0));
     }
     const bool gen0OnPipes = m_bulkGen0.GetDeviceCount() > 0 || m_winUsbGen0.GetDeviceCount() > 0 ||
                              m_winUsbGen0.GetOpenFailed() != 0;
-    OpenTransport(m_hidGen0, 0, gen0OnPipes ? adapter_tables::HidGen0Short() : adapter_tables::HidGen0Full());
+    OpenTransport(m_hidGen0, 0, link::DeviceTableOf(gen0OnPipes ? link::DeviceTable::HidGen0Short : link::DeviceTable::HidGen0Full));
 
     if (AnyRecordOpen()) {
         SelectAdapter(0);
@@ -173,21 +170,15 @@ int CICE::Get_PortState() {
 
 std::uint16_t CICE::GetMaxPayload() {
     const int generation = Get_PortState();
-    if (generation != 0 && generation != 1) return 0;
     const CUsbCmd* transport = SelectedTransport();
-    const std::uint16_t packet = transport == nullptr ? 0 : transport->GetPacketSize(0);
-    const std::uint16_t header = generation == 1 ? 3 : 2;
-    return packet > header ? static_cast<std::uint16_t>(packet - header) : 0;
+    return static_cast<std::uint16_t>(link::MaxPayload(generation, transport == nullptr ? 0 : transport->GetPacketSize(0)));
 }
 
 void CICE::Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned replyMax,
                     unsigned* replyLen, unsigned timeoutMs, bool wantReply) {
     // With nothing open (for example after a transport failure closed every adapter) a command
     // fails; it must not pass as if it had been answered.
-    if (!AnyRecordOpen()) {
-        m_nLastError = -1;
-        throw CICEException(kNoAdapterMessage);
-    }
+    if (!AnyRecordOpen()) FailNoAdapter();
     CUsbCmd* transport = SelectedTransport();
     if (transport == nullptr) return;
     // Held from before the tag advances until the reply (and any error query) has been read, so
@@ -197,31 +188,36 @@ void CICE::Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned repl
     if (wantReply) ReceivePacket(reply, replyMax, replyLen, timeoutMs);
 }
 
-void CICE::FailExchange(const char* message) {
+void CICE::FailExchange(const CUsbCmd& transport, const char* message) {
     m_nLastError = -1;
+    m_nLastTransferOutcome = transport.GetLastOutcome();
     CloseAdapters();
     throw CICEException(message);
 }
 
+void CICE::FailNoAdapter() {
+    m_nLastError = -1;
+    m_nLastTransferOutcome = TransferOutcome::NoDevice;
+    throw CICEException(kNoAdapterMessage);
+}
+
 CUsbCmd* CICE::ExchangeTransport() {
     m_nLastError = 0;
-    if (!AnyRecordOpen()) {
-        m_nLastError = -1;
-        throw CICEException(kNoAdapterMessage);
-    }
+    m_nLastTransferOutcome = TransferOutcome::Ok;
+    if (!AnyRecordOpen()) FailNoAdapter();
     return SelectedTransport();
 }
 
 void CICE::SendPacket(const void* cmd, unsigned len, unsigned* count, unsigned timeoutMs) {
     CUsbCmd* transport = ExchangeTransport();
     if (transport == nullptr) return;
-    if (!transport->SendCommand(cmd, len, count, timeoutMs)) FailExchange(kWriteErrorMessage);
+    if (!transport->SendCommand(cmd, len, count, timeoutMs)) FailExchange(*transport, kWriteErrorMessage);
 }
 
 void CICE::ReceivePacket(void* reply, unsigned max, unsigned* replyLen, unsigned timeoutMs) {
     CUsbCmd* transport = ExchangeTransport();
     if (transport == nullptr) return;
-    if (!transport->ReceiveReply(reply, max, replyLen, timeoutMs)) FailExchange(kReadErrorMessage);
+    if (!transport->ReceiveReply(reply, max, replyLen, timeoutMs)) FailExchange(*transport, kReadErrorMessage);
     if (transport->GetErrorFlag() == 0) return;
     QueryAdapterError();
 }
@@ -233,39 +229,39 @@ void CICE::QueryAdapterError() {
         m_nLastError = -1;
         throw CICEException(kUnknownCmdErrorMessage);
     }
-    const std::uint8_t query[4] = {static_cast<std::uint8_t>(platform::link::kCmdErrorQuery), 0, 0, 0};
-    std::uint8_t code[4] = {};
+    const auto query = link::Request(link::kErrorQuery.code);
+    std::array<std::uint8_t, link::kErrorQuery.replyCapacity> code{};  // bytes that do not arrive stay 0
     unsigned received = 0;
-    if (transport->SendCommand(query, sizeof query, nullptr, kCommandTimeoutMs) &&
-        transport->ReceiveReply(code, sizeof code, &received, kCommandTimeoutMs)) {
-        const std::uint32_t value = LittleEndianWord(code);
+    if (transport->SendCommand(query.data(), static_cast<unsigned>(query.size()), nullptr, kCommandTimeoutMs) &&
+        transport->ReceiveReply(code.data(), static_cast<unsigned>(code.size()), &received, kCommandTimeoutMs)) {
+        const std::uint32_t value = link::LoadU32(code, 0);
         m_nLastError = static_cast<int>(value);
         throw CICEException(AdapterErrorMessage(value));
     }
     m_nLastError = -1;
+    m_nLastTransferOutcome = transport->GetLastOutcome();
     throw CICEException(kUnknownCmdErrorMessage);
 }
 
 int CICE::GetFirmwareInfo(std::int32_t request, CFirmwareInfo* details) {
     ScopedMutex lock(m_mutex);
-    // One full packet of 0xFF bytes carrying the request value in bytes 4..7.
+    // One full packet of 0xFF bytes carrying the request value.
     std::array<std::uint8_t, CUsbCmd::kPacketBufferSize> query;
-    query.fill(0xFF);
-    const auto value = static_cast<std::uint32_t>(request);
-    for (unsigned i = 0; i < 4; ++i) query[4 + i] = static_cast<std::uint8_t>(value >> (8 * i));
     const unsigned length = std::min<unsigned>(GetMaxPayload(), static_cast<unsigned>(query.size()));
+    link::FirmwareInfoRequest(std::span(query).first(length), static_cast<std::uint32_t>(request));
 
-    std::array<std::uint8_t, sizeof(CFirmwareInfo::m_dwWords)> reply{};
+    std::array<std::uint8_t, link::kFirmwareInfo.replyCapacity> reply{};
+    static_assert(sizeof reply == sizeof(CFirmwareInfo::m_dwWords));
     for (int pass = 0; pass < 2; ++pass) {  // the second reply is the one used
         reply.fill(0);
         unsigned received = 0;
         Transact(query.data(), length, reply.data(), static_cast<unsigned>(reply.size()), &received,
                  kCommandTimeoutMs, true);
     }
-    m_nFirmwareVersion = static_cast<int>(LittleEndianWord(reply.data()));
+    m_nFirmwareVersion = static_cast<int>(link::LoadU32(reply, 0));
     if (details != nullptr) {
         for (std::size_t i = 0; i < std::size(details->m_dwWords); ++i) {
-            details->m_dwWords[i] = LittleEndianWord(reply.data() + 4 * i);
+            details->m_dwWords[i] = link::LoadU32(reply, 4 * i);
         }
     }
     return m_nFirmwareVersion;

@@ -10,6 +10,7 @@
 //   - nothing open:                  "There is no Zel-Link connected to a USB port."
 //   - write failed:                  "ICE write error."              (all adapters closed)
 //   - read failed or timed out:      "ICE read error or time-out."   (all adapters closed)
+//     (GetLastTransferOutcome tells which transfer failure it was)
 //   - reply with the error bit:      "ICE: Cmd error - <text>." / "- <code>." / "- unknown."
 //                                    (adapters stay open)
 //   - no open adapter selected:      "ICE: protocol error - Get_PortState!" (Get_PortState)
@@ -29,6 +30,7 @@
 #include "platform/hid_backend.h"
 #include "usb/bulk_usb.h"
 #include "usb/hid_cmd.h"
+#include "usb/transfer_outcome.h"
 #include "usb/win_usb.h"
 
 namespace zel {
@@ -99,6 +101,10 @@ public:
     std::uint16_t GetMaxPayload();
 
     int GetLastError() const { return m_nLastError; }
+    // How the transfers of the last exchange ended: Ok, or why they failed (time-out, disconnect,
+    // malformed reply, ...), kept after a failure has closed the adapters. NoDevice when nothing
+    // was open. The exception texts stay as they are; this is the cause behind them.
+    TransferOutcome GetLastTransferOutcome() const { return m_nLastTransferOutcome; }
     int GetFirmwareVersion() const { return m_nFirmwareVersion; }
     // The adapter with global index g; false when there is none.
     bool DescribeAdapter(unsigned g, AdapterDescription& description);
@@ -118,7 +124,10 @@ private:
     // open, and clears the last error.
     CUsbCmd* ExchangeTransport();
     bool OpenTransport(CUsbCmd& transport, int generation, std::span<const DeviceTableEntry> table);
-    [[noreturn]] void FailExchange(const char* message);
+    // "There is no Zel-Link connected to a USB port.", with the last error and outcome it leaves.
+    [[noreturn]] void FailNoAdapter();
+    // Keeps the transport's outcome, closes every adapter, throws `message`.
+    [[noreturn]] void FailExchange(const CUsbCmd& transport, const char* message);
     void QueryAdapterError();
 
     // The five transports live as long as the session; records point at them.
@@ -132,6 +141,7 @@ private:
     int m_nSelectedRecord = -1;
     int m_nSelectedDevice = -1;
     int m_nLastError = 0;
+    TransferOutcome m_nLastTransferOutcome = TransferOutcome::Ok;
     int m_nFirmwareVersion = -1;
 };
 

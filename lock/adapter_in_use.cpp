@@ -1,7 +1,7 @@
 #include "lock/adapter_in_use.h"
 
 #include "lock/lock_names.h"
-#include "usb/one_instance2.h"
+#include "lock/one_instance2.h"
 
 namespace zel {
 

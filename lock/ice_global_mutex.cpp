@@ -3,7 +3,7 @@
 #include <string>
 
 #include "lock/lock_names.h"
-#include "usb/object_names.h"
+#include "lock/object_names.h"
 
 namespace zel {
 

@@ -30,8 +30,8 @@
 
 #include "lock/ice_global_data.h"
 #include "lock/one_instance.h"
-#include "usb/one_instance2.h"
-#include "usb/share_area.h"
+#include "lock/one_instance2.h"
+#include "lock/share_area.h"
 
 namespace zel {
 

@@ -1,6 +1,6 @@
 #include "lock/one_instance.h"
 
-#include "usb/object_names.h"
+#include "lock/object_names.h"
 
 namespace zel {
 

@@ -1,5 +1,7 @@
 #include "mirror/register_text.h"
 
+#include "link/byte_order.h"
+
 namespace zel {
 namespace {
 
@@ -17,11 +19,7 @@ std::string FormatRegisterValue(std::span<const std::uint8_t, kDisplayBufferSize
     std::string text;
     text.reserve(kRegisterValueTextLength);
     for (std::size_t i = 0; i < buffer.size(); i += 4) {
-        const std::uint32_t word = static_cast<std::uint32_t>(buffer[i]) |
-                                   static_cast<std::uint32_t>(buffer[i + 1]) << 8 |
-                                   static_cast<std::uint32_t>(buffer[i + 2]) << 16 |
-                                   static_cast<std::uint32_t>(buffer[i + 3]) << 24;
-        AppendHex32(text, word);
+        AppendHex32(text, link::LoadU32(buffer, i));
         text.push_back(',');
     }
     return text;

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "platform/hid_report_descriptor.h"
-#include "platform/zel_link_map.h"
+#include "link/products.h"
 
 namespace zel::platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <string>
 
-#include "platform/zel_link_map.h"
+#include "link/products.h"
 
 namespace zel::platform {
 

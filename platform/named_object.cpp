@@ -84,6 +84,98 @@ private:
     int m_fd;
 };
 
+// The object file opened for an attempt, or why not. Only a regular file of this user will do.
+int OpenObjectFile(const std::string& path, ObjectOpenStatus& status, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const bool denied = errno == EACCES || errno == EPERM || errno == ELOOP || errno == EISDIR || errno == ENXIO;
+        error = SystemError("cannot open object", path);
+        if (denied) status = ObjectOpenStatus::AccessDenied;
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = SystemError("cannot examine object", path);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        error = "refusing object " + path + ": not a file of this user";
+        status = ObjectOpenStatus::AccessDenied;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+enum class Step { Go, Again, Fail };
+
+// Under the gate: whether the file is a live object (someone holds a reference), a new one (made
+// ready here: sized so that it reads as zeros), or something to start over from (unlinked while
+// we opened it, or left behind by an object whose last user ended without closing: never reused).
+Step ClassifyUnderGate(int fd, const std::string& path, std::size_t mappingSize, bool& live, std::string& error) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = SystemError("cannot examine object", path);
+        return Step::Fail;
+    }
+    if (info.st_nlink == 0) return Step::Again;  // its last user let go of it while we opened it
+    bool queryFailed = false;
+    live = OthersHoldReference(fd, queryFailed);
+    if (queryFailed) {
+        error = SystemError("cannot query object", path);
+        return Step::Fail;
+    }
+    if (!live && info.st_size != 0) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            error = SystemError("cannot remove stale object", path);
+            return Step::Fail;
+        }
+        return Step::Again;
+    }
+    if (live && static_cast<std::size_t>(info.st_size) != mappingSize) {
+        error = "object " + path + " exists with another size";
+        return Step::Fail;
+    }
+    if (!live && ::ftruncate(fd, static_cast<off_t>(mappingSize)) != 0) {
+        error = SystemError("cannot size object", path);
+        return Step::Fail;
+    }
+    return Step::Go;
+}
+
+// Maps the object and checks its header (a live one) or writes it and initialises the payload (a
+// new one), then takes the reference. Null on failure: a half-made object holds no reference, so
+// the next open replaces it.
+void* MapAndReference(int fd, const std::string& path, ObjectKind kind, std::size_t payloadSize,
+                      std::size_t mappingSize, bool live, NamedObject::Initialise initialise, std::string& error) {
+    void* mapping = ::mmap(nullptr, mappingSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (mapping == MAP_FAILED) {
+        error = SystemError("cannot map object", path);
+        return nullptr;
+    }
+    auto* header = static_cast<ObjectHeader*>(mapping);
+    bool usable = true;
+    if (live) {
+        usable = header->magic == kObjectMagic && header->kind == static_cast<std::uint32_t>(kind) &&
+                 header->payloadSize == payloadSize;
+        if (!usable) error = "object " + path + " is of another kind or size";
+    } else {
+        *header = ObjectHeader{kObjectMagic, static_cast<std::uint32_t>(kind), 0, payloadSize};
+        usable = initialise == nullptr || initialise(static_cast<char*>(mapping) + kPayloadOffset);
+        if (!usable) error = "cannot initialise object " + path;
+    }
+    if (usable && !LockByte(fd, F_RDLCK, kReferenceByte, false)) {
+        error = SystemError("cannot reference object", path);
+        usable = false;
+    }
+    if (!usable) {
+        ::munmap(mapping, mappingSize);
+        return nullptr;
+    }
+    return mapping;
+}
+
 }  // namespace
 
 NamedObject::NamedObject(std::string path, int fd, void* mapping, std::size_t mappingSize, std::size_t payloadSize,
@@ -122,79 +214,19 @@ std::shared_ptr<NamedObject> NamedObject::Open(ObjectKind kind, std::string_view
     }
 
     for (int attempt = 0; attempt < kMaxOpenAttempts; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            const bool denied = errno == EACCES || errno == EPERM || errno == ELOOP || errno == EISDIR ||
-                                errno == ENXIO;
-            error = SystemError("cannot open object", path);
-            if (denied) status = ObjectOpenStatus::AccessDenied;
-            return nullptr;
-        }
+        const int fd = OpenObjectFile(path, status, error);
+        if (fd < 0) return nullptr;
         FileCloser file(fd);
-        struct stat info {};
-        if (::fstat(fd, &info) != 0) {
-            error = SystemError("cannot examine object", path);
-            return nullptr;
-        }
-        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-            error = "refusing object " + path + ": not a file of this user";
-            status = ObjectOpenStatus::AccessDenied;
-            return nullptr;
-        }
         if (!LockByte(fd, F_WRLCK, kGateByte, true)) {
             error = SystemError("cannot lock object", path);
             return nullptr;
         }
-        if (::fstat(fd, &info) != 0) {
-            error = SystemError("cannot examine object", path);
-            return nullptr;
-        }
-        if (info.st_nlink == 0) continue;  // its last user let go of it while we opened it
-
-        bool queryFailed = false;
-        const bool live = OthersHoldReference(fd, queryFailed);
-        if (queryFailed) {
-            error = SystemError("cannot query object", path);
-            return nullptr;
-        }
-        if (!live && info.st_size != 0) {
-            // Left behind by an object whose last user ended without closing: never reused.
-            if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-                error = SystemError("cannot remove stale object", path);
-                return nullptr;
-            }
-            continue;
-        }
-        if (live && static_cast<std::size_t>(info.st_size) != mappingSize) {
-            error = "object " + path + " exists with another size";
-            return nullptr;
-        }
-        if (!live && ::ftruncate(fd, static_cast<off_t>(mappingSize)) != 0) {
-            error = SystemError("cannot size object", path);
-            return nullptr;
-        }
-        void* mapping = ::mmap(nullptr, mappingSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (mapping == MAP_FAILED) {
-            error = SystemError("cannot map object", path);
-            return nullptr;
-        }
-        auto* header = static_cast<ObjectHeader*>(mapping);
-        void* payload = static_cast<char*>(mapping) + kPayloadOffset;
-        bool usable = true;
-        if (live) {
-            usable = header->magic == kObjectMagic && header->kind == static_cast<std::uint32_t>(kind) &&
-                     header->payloadSize == payloadSize;
-            if (!usable) error = "object " + path + " is of another kind or size";
-        } else {
-            *header = ObjectHeader{kObjectMagic, static_cast<std::uint32_t>(kind), 0, payloadSize};
-            usable = initialise == nullptr || initialise(payload);
-            if (!usable) error = "cannot initialise object " + path;
-        }
-        if (!usable || !LockByte(fd, F_RDLCK, kReferenceByte, false)) {
-            if (usable) error = SystemError("cannot reference object", path);
-            ::munmap(mapping, mappingSize);
-            return nullptr;  // a half-made object holds no reference: the next open replaces it
-        }
+        bool live = false;
+        const Step step = ClassifyUnderGate(fd, path, mappingSize, live, error);
+        if (step == Step::Again) continue;
+        if (step == Step::Fail) return nullptr;
+        void* mapping = MapAndReference(fd, path, kind, payloadSize, mappingSize, live, initialise, error);
+        if (mapping == nullptr) return nullptr;
         LockByte(fd, F_UNLCK, kGateByte, false);
 
         object.reset(new NamedObject(path, file.Release(), mapping, mappingSize, payloadSize, keepMapped));

@@ -1,26 +1,45 @@
 #include "platform/object_namespace.h"
 
-#include <unistd.h>
-
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/private_dir.h"
 
 namespace zel::platform {
+namespace {
+
+// The user's folder stays held from its first use until the process ends (never destroyed:
+// objects may still close during exit).
+void HoldUsersFolder(const std::string& folder) {
+    static std::mutex* mutex = new std::mutex;
+    static FolderHold* hold = new FolderHold;
+    std::lock_guard lock(*mutex);
+    // Without the hold the objects work all the same; only a cleaner could then reach them.
+    std::string ignored;
+    if (!hold->Holds()) hold->Take(folder, ignored);
+}
+
+}  // namespace
+
+bool ObjectsFolderPath(std::string& folder, std::string& error) {
+    const char* chosen = std::getenv(kObjectsDirVariable);
+    if (chosen == nullptr || chosen[0] == '\0') {
+        folder = UserMeetingFolder("objects");
+        return true;
+    }
+    if (chosen[0] != '/') {
+        error = std::string(kObjectsDirVariable) + " must be an absolute path, not " + chosen;
+        return false;
+    }
+    folder = chosen;
+    return true;
+}
 
 bool ObjectsFolder(std::string& folder, std::string& error) {
-    const char* chosen = std::getenv(kObjectsDirVariable);
-    if (chosen != nullptr && chosen[0] != '\0') {
-        if (chosen[0] != '/') {
-            error = std::string(kObjectsDirVariable) + " must be an absolute path, not " + chosen;
-            return false;
-        }
-        folder = chosen;
-    } else {
-        folder = UserRuntimeBase() + "/zel-objects-" + std::to_string(::geteuid());
-    }
-    return EnsurePrivateDir(folder, error);
+    if (!ObjectsFolderPath(folder, error) || !EnsurePrivateDir(folder, error)) return false;
+    if (folder == UserMeetingFolder("objects")) HoldUsersFolder(folder);
+    return true;
 }
 
 bool ObjectFileName(ObjectKind kind, std::string_view name, std::string& fileName, std::string& error) {

@@ -1,11 +1,12 @@
 #pragma once
 // Where named objects live and what their files are called.
 //
-// All named objects of one user share one folder, the user's object namespace: the folder named
-// by $ZEL_OBJECTS_DIR when that is set (tests use it for a private namespace), else
-// "<runtime base>/zel-objects-<uid>" where the runtime base is $XDG_RUNTIME_DIR or /tmp. The
-// folder is created with mode 0700; a folder that is not a real folder, belongs to another user
-// or is open to group or others is refused and never used.
+// All named objects of one user share one folder, the user's object namespace:
+// "/tmp/zel-objects-<uid>", chosen from the user id alone so that every process of the user meets
+// there (private_dir.h says why there), or the folder named by $ZEL_OBJECTS_DIR when that is set
+// (tests use it for a private namespace). The folder is created with mode 0700; a folder that is
+// not a real folder, belongs to another user or is open to group or others is refused and never
+// used. A process that uses the user's folder holds it against temporary-file cleaners.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,10 @@ namespace zel::platform {
 inline constexpr const char* kObjectsDirVariable = "ZEL_OBJECTS_DIR";
 
 enum class ObjectKind : std::uint32_t { Mutex = 1, SharedMemory = 2 };
+
+// The namespace folder by the rule above, neither checked nor created. False with a clear reason
+// for a $ZEL_OBJECTS_DIR that is not an absolute path.
+bool ObjectsFolderPath(std::string& folder, std::string& error);
 
 // The namespace folder, created when missing and checked. False with a clear reason in `error`.
 bool ObjectsFolder(std::string& folder, std::string& error);

@@ -1,18 +1,17 @@
 #include "platform/private_dir.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace zel::platform {
 
-std::string UserRuntimeBase() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') return runtime;
-    return "/tmp";
+std::string UserMeetingFolder(std::string_view purpose) {
+    return "/tmp/zel-" + std::string(purpose) + "-" + std::to_string(::geteuid());
 }
 
 bool EnsurePrivateDir(const std::string& path, std::string& error) {
@@ -42,6 +41,31 @@ bool EnsurePrivateDir(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+bool FolderHold::Take(const std::string& path, std::string& error) {
+    Release();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open folder " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    int rc = 0;
+    do {
+        rc = ::flock(fd, LOCK_SH);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        error = "cannot lock folder " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+void FolderHold::Release() {
+    if (m_fd >= 0) ::close(m_fd);  // closing the last descriptor lets go of the lock
+    m_fd = -1;
 }
 
 }  // namespace zel::platform

@@ -1,18 +1,55 @@
 #pragma once
 // Per-user private folders: the named objects and the virtual USB bus live in folders that only
-// their user can reach.
+// their user can reach, and that every process of that user finds.
+//
+// Where: "/tmp/zel-<purpose>-<uid>", chosen from the effective user id alone, never from the
+// environment. Every process of the user meets there: a desktop program, a zelctl started from
+// cron, su or a service alike (a service with PrivateTmp= has a /tmp of its own by its own
+// configuration). Not /run/user/<uid>: logind makes it at the user's first login and removes it
+// at the last logout, and processes outside a login session (cron, su, services) have none, so a
+// folder there comes and goes under the processes that meet in it. Not /dev/shm: logind's
+// RemoveIPC empties the user's files there at the last logout, also under processes that still
+// run. Not the home folder: it may be on NFS, where the byte-range locks and the process-shared
+// mutexes the named objects rest on cannot be trusted.
+//
+// Safety: the folder is made with mode 0700 and used only when it is a real folder of the user,
+// closed to everyone else (EnsurePrivateDir); a folder of that name squatted by another user is
+// refused with a clear reason, never used or "repaired". Cleaners: /tmp may be cleaned by age
+// (systemd-tmpfiles' "q /tmp ... 10d" on some systems); systemd-tmpfiles skips a folder that
+// someone holds a BSD lock on, so the processes that use a folder hold one (FolderHold).
 
 #include <string>
+#include <string_view>
 
 namespace zel::platform {
 
-// The user's runtime folder: $XDG_RUNTIME_DIR when it is set and absolute, else "/tmp".
-std::string UserRuntimeBase();
+// "/tmp/zel-<purpose>-<euid>" ("objects", "vbus"); not checked, not created.
+std::string UserMeetingFolder(std::string_view purpose);
 
 // Makes sure `path` is a private folder of the calling user: creates it with mode 0700 when it
 // does not exist (the parent must exist), then checks that it is a real folder (not a link),
 // owned by the user and closed to group and others. Returns true when it is fit to use; else
 // false with a clear reason in `error` (the folder is then never used, and never "repaired").
 bool EnsurePrivateDir(const std::string& path, std::string& error);
+
+// A shared BSD lock (flock) on a folder for as long as the object lives, which keeps
+// systemd-tmpfiles from cleaning the folder and everything in it. Any number of processes may
+// hold one on the same folder.
+class FolderHold {
+public:
+    FolderHold() = default;
+    ~FolderHold() { Release(); }
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+
+    // Holds `path` (letting go of any folder held before). False with a clear reason when it
+    // cannot be opened as a folder or locked.
+    bool Take(const std::string& path, std::string& error);
+    void Release();
+    bool Holds() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 
 }  // namespace zel::platform

@@ -75,73 +75,79 @@ private:
     DeviceInfo m_info;
 };
 
+// What differs between the two backends: the device and result types, and the description.
+struct HidSide {
+    using Device = IHidDevice;
+    using Info = HidDeviceInfo;
+    using OpenResult = HidOpenResult;
+    static constexpr const char* kWrongKind = " is not a HID interface";
+    static bool Opens(VbusKind kind) { return kind == VbusKind::Hid; }
+    static Info InfoOf(const std::string& path, const VbusDeviceName& name, const VbusDescription& description) {
+        return HidInfoOf(path, name, description);
+    }
+};
+
+struct BulkSide {
+    using Device = IBulkDevice;
+    using Info = BulkDeviceInfo;
+    using OpenResult = BulkOpenResult;
+    static constexpr const char* kWrongKind = " is not a bulk interface";
+    static bool Opens(VbusKind kind) { return kind != VbusKind::Hid; }
+    static Info InfoOf(const std::string& path, const VbusDeviceName& name, const VbusDescription& description) {
+        return BulkInfoOf(path, name, description);
+    }
+};
+
+// The interfaces of kind `kind` on the bus.
+template <class Side>
+bool EnumerateKind(const std::string& busDir, VbusKind kind, std::vector<typename Side::Info>& devices,
+                   std::string& error) {
+    devices.clear();
+    std::vector<VbusEntry> entries;
+    if (!ScanVbus(busDir, entries, error)) return false;
+    for (const VbusEntry& entry : entries) {
+        if (entry.description.kind == kind) devices.push_back(Side::InfoOf(entry.socketPath, entry.name, entry.description));
+    }
+    return true;
+}
+
+template <class Side>
+typename Side::OpenResult OpenDevice(const std::string& path) {
+    typename Side::OpenResult result;
+    VbusDeviceName name;
+    VbusDescription description;
+    if (!Describe(path, name, description, result.error)) return result;
+    if (!Side::Opens(description.kind)) {
+        result.error = path + Side::kWrongKind;
+        return result;
+    }
+    std::unique_ptr<VbusConnection> connection;
+    result.status = VbusConnection::Connect(path, kGreetingTimeoutMs, connection, result.error);
+    if (result.status == OpenStatus::Ok) {
+        using Device = VbusDevice<typename Side::Device, typename Side::Info>;
+        result.device = std::make_unique<Device>(std::move(connection), Side::InfoOf(path, name, description));
+    }
+    return result;
+}
+
 }  // namespace
 
 VbusHidBackend::VbusHidBackend() : m_busDir(DefaultVbusDir()) {}
 VbusHidBackend::VbusHidBackend(std::string busDir) : m_busDir(std::move(busDir)) {}
 
 bool VbusHidBackend::Enumerate(std::vector<HidDeviceInfo>& devices, std::string& error) {
-    devices.clear();
-    std::vector<VbusEntry> entries;
-    if (!ScanVbus(m_busDir, entries, error)) return false;
-    for (const VbusEntry& entry : entries) {
-        if (entry.description.kind != VbusKind::Hid) continue;
-        devices.push_back(HidInfoOf(entry.socketPath, entry.name, entry.description));
-    }
-    return true;
+    return EnumerateKind<HidSide>(m_busDir, VbusKind::Hid, devices, error);
 }
 
-HidOpenResult VbusHidBackend::Open(const std::string& path) {
-    HidOpenResult result;
-    VbusDeviceName name;
-    VbusDescription description;
-    if (!Describe(path, name, description, result.error)) return result;
-    if (description.kind != VbusKind::Hid) {
-        result.error = path + " is not a HID interface";
-        return result;
-    }
-    std::unique_ptr<VbusConnection> connection;
-    result.status = VbusConnection::Connect(path, kGreetingTimeoutMs, connection, result.error);
-    if (result.status == OpenStatus::Ok) {
-        using Device = VbusDevice<IHidDevice, HidDeviceInfo>;
-        result.device = std::make_unique<Device>(std::move(connection),
-                                                 HidInfoOf(path, name, description));
-    }
-    return result;
-}
+HidOpenResult VbusHidBackend::Open(const std::string& path) { return OpenDevice<HidSide>(path); }
 
 VbusBulkBackend::VbusBulkBackend() : m_busDir(DefaultVbusDir()) {}
 VbusBulkBackend::VbusBulkBackend(std::string busDir) : m_busDir(std::move(busDir)) {}
 
-bool VbusBulkBackend::Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& devices,
-                                std::string& error) {
-    devices.clear();
-    std::vector<VbusEntry> entries;
-    if (!ScanVbus(m_busDir, entries, error)) return false;
-    for (const VbusEntry& entry : entries) {
-        if (entry.description.kind != VbusKindOf(kind)) continue;
-        devices.push_back(BulkInfoOf(entry.socketPath, entry.name, entry.description));
-    }
-    return true;
+bool VbusBulkBackend::Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& devices, std::string& error) {
+    return EnumerateKind<BulkSide>(m_busDir, VbusKindOf(kind), devices, error);
 }
 
-BulkOpenResult VbusBulkBackend::Open(const std::string& path) {
-    BulkOpenResult result;
-    VbusDeviceName name;
-    VbusDescription description;
-    if (!Describe(path, name, description, result.error)) return result;
-    if (description.kind == VbusKind::Hid) {
-        result.error = path + " is not a bulk interface";
-        return result;
-    }
-    std::unique_ptr<VbusConnection> connection;
-    result.status = VbusConnection::Connect(path, kGreetingTimeoutMs, connection, result.error);
-    if (result.status == OpenStatus::Ok) {
-        using Device = VbusDevice<IBulkDevice, BulkDeviceInfo>;
-        result.device = std::make_unique<Device>(std::move(connection),
-                                                 BulkInfoOf(path, name, description));
-    }
-    return result;
-}
+BulkOpenResult VbusBulkBackend::Open(const std::string& path) { return OpenDevice<BulkSide>(path); }
 
 }  // namespace zel::platform

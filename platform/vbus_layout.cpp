@@ -177,11 +177,9 @@ bool IsValidVbusSerial(std::string_view serial) {
 }
 
 std::string DefaultVbusDir() {
-    const char* bus = std::getenv("ZEL_VBUS_DIR");
+    const char* bus = std::getenv(kVbusDirVariable);
     if (bus != nullptr && bus[0] != '\0') return bus;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/zel-vbus";
-    return "/tmp/zel-vbus-" + std::to_string(::geteuid());
+    return UserMeetingFolder("vbus");
 }
 
 bool CheckVbusDir(const std::string& dir, bool& exists, std::string& error) {

@@ -2,8 +2,9 @@
 // The virtual USB bus as files: which folder it lives in, how a device interface names its socket,
 // and its description file. Other programs publish and read this layout, so it is fixed:
 //
-//   folder   $ZEL_VBUS_DIR, else $XDG_RUNTIME_DIR/zel-vbus, else /tmp/zel-vbus-<uid>;
-//            mode 0700, owned by the user (any other folder is refused)
+//   folder   /tmp/zel-vbus-<uid>, from the user id alone (private_dir.h), or $ZEL_VBUS_DIR
+//            (tests use it for a private bus); mode 0700, owned by the user (any other folder
+//            is refused)
 //   socket   <serial>-VID_XXXX&PID_XXXX&MI_XX.sock   (SOCK_SEQPACKET, upper-case hex)
 //   file     the same name ending in .dev: lines key=value: kind=hid|winusb|bulk, vid=0x0416,
 //            pid=0x5200, interface=3, in=64, out=64 (packet bytes each way, report ID not counted)
@@ -23,6 +24,7 @@ enum class VbusKind { Hid, WinUsb, Bulk };
 const char* VbusKindName(VbusKind kind);  // "hid", "winusb", "bulk"
 bool ParseVbusKind(std::string_view text, VbusKind& kind);
 
+inline constexpr const char* kVbusDirVariable = "ZEL_VBUS_DIR";
 inline constexpr std::string_view kVbusReplyOk = "OK";
 inline constexpr std::string_view kVbusReplyBusy = "BUSY";
 inline constexpr std::string_view kVbusSocketSuffix = ".sock";

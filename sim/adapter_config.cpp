@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "link/target_map.h"
 #include "platform/vbus_layout.h"
 
 namespace zel::sim {
@@ -91,7 +92,7 @@ bool ParseAdapterSpec(std::string_view setup, unsigned index, AdapterConfig& con
     AdapterConfig parsed;
     parsed.adapterId = kFirstDefaultId + index;
     std::optional<std::uint32_t> chip;
-    std::optional<PipeKind> pipe;
+    std::optional<link::PipeKind> pipe;
     std::set<std::string, std::less<>> seen;
 
     while (!setup.empty()) {
@@ -128,7 +129,7 @@ bool ParseAdapterSpec(std::string_view setup, unsigned index, AdapterConfig& con
             chip = static_cast<std::uint32_t>(number);
         } else if (key == "base") {
             ok = ParseUnsigned(value, 16, 0xFFFFFFFF, number) &&
-                 (number == 0x40000000 || number == 0x50000000);
+                 (number == link::kSysBaseLow || number == link::kSysBaseHigh);
             parsed.board.sysBase = static_cast<std::uint32_t>(number);
         } else if (key == "marker") {
             ok = ParseUnsigned(value, 16, 0xFF, number);
@@ -139,7 +140,7 @@ bool ParseAdapterSpec(std::string_view setup, unsigned index, AdapterConfig& con
             ok = ParseOnOff(value, "yes", "no", parsed.plugged);
         } else if (key == "pipe") {
             ok = value == "bulk" || value == "winusb";
-            pipe = value == "bulk" ? PipeKind::Bulk : PipeKind::WinUsb;
+            pipe = value == "bulk" ? link::PipeKind::Bulk : link::PipeKind::WinUsb;
         } else if (key == "serial") {
             ok = platform::IsValidVbusSerial(value);
             parsed.serial = std::string(value);
@@ -153,7 +154,7 @@ bool ParseAdapterSpec(std::string_view setup, unsigned index, AdapterConfig& con
         }
     }
 
-    const ProductInfo* product = FindProduct(parsed.vendorId, parsed.productId);
+    const link::Product* product = link::FindProduct(parsed.vendorId, parsed.productId);
     if (product == nullptr) {
         char text[80];
         std::snprintf(text, sizeof text, "not a Zel-Link product: vid=0x%04X pid=0x%04X",
@@ -164,7 +165,7 @@ bool ParseAdapterSpec(std::string_view setup, unsigned index, AdapterConfig& con
     parsed.generation = product->generation;
     parsed.pipe = product->pipe;
     if (pipe) {
-        if (product->pipe == PipeKind::None || product->generation != 0) {
+        if (product->pipe == link::PipeKind::None || product->generation != 0) {
             error = "pipe= applies only to a generation-0 product with a pipe interface";
             return false;
         }

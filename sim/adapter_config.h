@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/product_table.h"
+#include "sim/interfaces.h"
 
 namespace zel::sim {
 
@@ -31,10 +31,10 @@ struct BoardConfig {
 };
 
 struct AdapterConfig {
-    std::uint16_t vendorId = 0x0416;
+    std::uint16_t vendorId = link::kVendorId;
     std::uint16_t productId = 0x5200;
     int generation = 1;
-    PipeKind pipe = PipeKind::WinUsb;
+    link::PipeKind pipe = link::PipeKind::WinUsb;
     std::uint32_t adapterId = 0;
     std::uint32_t firmwareVersion = 7000;
     std::string serial;

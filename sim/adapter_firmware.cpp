@@ -1,12 +1,11 @@
 #include "sim/adapter_firmware.h"
 
-#include "platform/zel_link_map.h"
-#include "sim/byte_order.h"
+#include "link/adapter_errors.h"
+#include "link/commands.h"
+#include "link/byte_order.h"
 
 namespace zel::sim {
 namespace {
-
-namespace link = platform::link;
 
 constexpr std::uint32_t kUsbMillivolts = 5000;
 
@@ -38,7 +37,7 @@ CommandResult AdapterFirmware::Execute(std::span<const std::uint8_t> command,
     m_stream.reset();  // anything else ends an unfinished streamed write
     if (command.size() < 4) return Fail(link::kErrReadUsb);
 
-    const std::uint32_t code = ReadU32(command, 0);
+    const std::uint32_t code = link::LoadU32(command, 0);
     for (const CommandRow& row : kCommands) {
         if (row.code != code) continue;
         if (command.size() < row.minLength) return Fail(link::kErrReadUsb);
@@ -74,13 +73,13 @@ CommandResult AdapterFirmware::Reply(std::vector<std::uint8_t> payload) {
 CommandResult AdapterFirmware::Echo(std::uint32_t code, std::uint32_t word1, std::uint32_t word2,
                                     std::uint32_t word3) {
     std::vector<std::uint8_t> payload;
-    for (const std::uint32_t word : {code, word1, word2, word3}) AppendU32(payload, word);
+    for (const std::uint32_t word : {code, word1, word2, word3}) link::AppendU32(payload, word);
     return Reply(std::move(payload));
 }
 
 CommandResult AdapterFirmware::SetConnectConfig(const Context& context) {
-    m_kind = ReadU32(context.command, 8);
-    const std::uint32_t level = ReadU32(context.command, 12) & 0xFFFF;
+    m_kind = link::LoadU32(context.command, 8);
+    const std::uint32_t level = link::LoadU32(context.command, 12) & 0xFFFF;
     const bool powered = m_board != nullptr && m_board->Powered();
     // Word 1: target and USB voltage (mV); word 2: the level asked for, bit 16 = target powered.
     return Echo(link::kCmdSetConnectConfig, (powered ? level : 0) | (kUsbMillivolts << 16),
@@ -89,18 +88,18 @@ CommandResult AdapterFirmware::SetConnectConfig(const Context& context) {
 
 CommandResult AdapterFirmware::ReadDeviceId(const Context& context) {
     std::uint32_t value = 0;
-    if (!m_board->ReadDeviceId(ReadU32(context.command, 4), value)) {
+    if (!m_board->ReadDeviceId(link::LoadU32(context.command, 4), value)) {
         return Fail(link::kErrGetRegister);
     }
     std::vector<std::uint8_t> payload;
-    AppendU32(payload, link::kCmdReadDeviceId);
-    AppendU32(payload, value);
+    link::AppendU32(payload, link::kCmdReadDeviceId);
+    link::AppendU32(payload, value);
     return Reply(std::move(payload));
 }
 
 CommandResult AdapterFirmware::ReadBlock(const Context& context) {
-    const std::uint32_t address = ReadU32(context.command, 4);
-    const std::uint32_t length = ReadU32(context.command, 8);
+    const std::uint32_t address = link::LoadU32(context.command, 4);
+    const std::uint32_t length = link::LoadU32(context.command, 8);
     if (length > context.replyCapacity) return Fail(link::kErrGetRegister);
     std::vector<std::uint8_t> data(length);
     for (std::uint32_t i = 0; i < length; ++i) {
@@ -118,8 +117,8 @@ bool AdapterFirmware::WriteTarget(std::uint32_t address, std::span<const std::ui
 }
 
 CommandResult AdapterFirmware::WriteBlock(const Context& context) {
-    const std::uint32_t address = ReadU32(context.command, 4);
-    const std::uint32_t length = ReadU32(context.command, 8);
+    const std::uint32_t address = link::LoadU32(context.command, 4);
+    const std::uint32_t length = link::LoadU32(context.command, 8);
     if (length > context.command.size() - 12) return Fail(link::kErrReadUsb);
     if (!WriteTarget(address, context.command.subspan(12, length))) {
         return Fail(link::kErrSetRegister);
@@ -133,8 +132,8 @@ CommandResult AdapterFirmware::StreamWrite(const Context& context) {
         return Fail(link::kErrUnimplemented);
     }
     const auto& command = context.command;
-    const std::uint32_t address = ReadU32(command, 4);
-    const std::uint32_t length = ReadU32(command, 8);
+    const std::uint32_t address = link::LoadU32(command, 4);
+    const std::uint32_t length = link::LoadU32(command, 8);
     const std::size_t first = command.size() - 13;
     if (command.back() != 0 || first > length) return Fail(link::kErrReadUsb);
     const bool written = WriteTarget(address, command.subspan(12, first));
@@ -151,7 +150,7 @@ CommandResult AdapterFirmware::StreamWrite(const Context& context) {
 bool AdapterFirmware::ContinuesStream(std::span<const std::uint8_t> command) const {
     // Continuation packets: code 0xB4, data, then a sequence number from 1 on. A packet with
     // sequence 0 starts a new segment instead.
-    return command.size() >= 5 && ReadU32(command, 0) == link::kCmdStreamWrite &&
+    return command.size() >= 5 && link::LoadU32(command, 0) == link::kCmdStreamWrite &&
            command.back() != 0;
 }
 
@@ -189,9 +188,9 @@ CommandResult AdapterFirmware::Batch(const Context& context, bool onTarget) {
     pairs.reserve(count * link::kBatchPairSize);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t item = link::kBatchHeaderSize + i * link::kBatchItemSize;
-        const std::uint32_t address = ReadU32(command, item);
-        const std::uint32_t value = ReadU32(command, item + 4);
-        const std::uint32_t mask = ReadU32(command, item + 8);
+        const std::uint32_t address = link::LoadU32(command, item);
+        const std::uint32_t value = link::LoadU32(command, item + 4);
+        const std::uint32_t mask = link::LoadU32(command, item + 8);
         std::uint32_t before = 0;
         std::uint32_t after = 0;
         if (onTarget) {
@@ -204,8 +203,8 @@ CommandResult AdapterFirmware::Batch(const Context& context, bool onTarget) {
         } else {
             m_mcu.Apply(address, value, mask, after, before);
         }
-        AppendU32(pairs, after);
-        AppendU32(pairs, before);
+        link::AppendU32(pairs, after);
+        link::AppendU32(pairs, before);
     }
     return Reply(std::move(pairs));
 }
@@ -225,7 +224,7 @@ CommandResult AdapterFirmware::McuFreeRun(const Context&) {
 
 CommandResult AdapterFirmware::McuReset(const Context& context) {
     // Mode 5 keeps the core halted after the reset; every other mode lets it run.
-    m_board->SetRunning(ReadU32(context.command, 8) != 5);
+    m_board->SetRunning(link::LoadU32(context.command, 8) != 5);
     return Echo(link::kCmdMcuReset);
 }
 
@@ -236,7 +235,7 @@ CommandResult AdapterFirmware::IsTargetAlive(const Context&) {
 
 CommandResult AdapterFirmware::ErrorQuery(const Context&) {
     std::vector<std::uint8_t> payload;
-    AppendU32(payload, m_lastError);
+    link::AppendU32(payload, m_lastError);
     return Reply(std::move(payload));
 }
 
@@ -248,7 +247,7 @@ CommandResult AdapterFirmware::FirmwareInfo(const Context&) {
     for (const std::uint32_t word :
          {m_config.firmwareVersion, flags,
           (static_cast<std::uint32_t>(m_config.vendorId) << 16) | m_config.productId, 0u, 0u, 0u}) {
-        AppendU32(payload, word);
+        link::AppendU32(payload, word);
     }
     return Reply(std::move(payload));
 }

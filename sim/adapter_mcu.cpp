@@ -3,8 +3,6 @@
 namespace zel::sim {
 namespace {
 
-namespace link = platform::link;
-
 constexpr std::size_t kMaxPlainRegisters = 4096;  // bounds what a stream of writes can allocate
 constexpr std::uint32_t kErased = 0xFFFFFFFF;
 

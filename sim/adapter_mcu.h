@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <map>
 
-#include "platform/zel_link_map.h"
+#include "link/adapter_mcu_map.h"
 
 namespace zel::sim {
 
@@ -43,7 +43,7 @@ private:
     void RunFlashCommand();
 
     int m_generation;
-    const platform::link::AdapterFlashMap& m_map;
+    const link::AdapterFlashMap& m_map;
     bool m_unlocked = false;
     std::size_t m_unlockProgress = 0;
     std::uint32_t m_moduleEnable = 0;

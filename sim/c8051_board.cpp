@@ -1,11 +1,10 @@
 #include "sim/c8051_board.h"
 
-#include "platform/zel_link_map.h"
+#include "link/commands.h"
+#include "link/target_map.h"
 
 namespace zel::sim {
 namespace {
-
-namespace link = platform::link;
 
 bool RegisterOf(std::uint32_t address, std::uint8_t& number) {
     if (address < link::k8051RegisterBase || address - link::k8051RegisterBase > 0xFF) return false;

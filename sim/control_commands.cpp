@@ -1,17 +1,15 @@
 #include "sim/control_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "sim/simulator.h"
 
 namespace zel::sim {
 namespace {
-
-constexpr const char* kHelp =
-    "list\nplug I\nunplug I\npower I on|off\nlcd I <hex>\nlcd? I\nleds? I\n"
-    "fault I none|noreply|stale N|error CODE|slow MS|short [N]\ndemo I on|off\ncount? I\n";
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
@@ -67,101 +65,142 @@ std::string ListLine(Simulator& simulator, std::size_t index) {
     return text;
 }
 
+// One command on one adapter: what came after its index.
+struct Call {
+    Simulator& simulator;
+    std::size_t index;
+    SimAdapter& adapter;
+    std::span<const std::string_view> arguments;  // the words after the index
+    std::string_view rest;                        // the line after the index, as typed
+};
+
+// ---- The commands ----------------------------------------------------------------------------
+
+std::string Plug(const Call& call) {
+    std::string error;
+    return call.simulator.Plug(call.index, error) ? Ok() : Error(error);
+}
+
+std::string Unplug(const Call& call) {
+    call.simulator.Unplug(call.index);
+    return Ok();
+}
+
+std::string SetOnOff(const Call& call, const char* name, void (TargetBoard::*set)(bool)) {
+    if (call.arguments.size() != 1 || (call.arguments[0] != "on" && call.arguments[0] != "off")) {
+        return Error(std::string(name) + " needs on or off");
+    }
+    (call.adapter.Board()->*set)(call.arguments[0] == "on");
+    return Ok();
+}
+
+std::string Power(const Call& call) { return SetOnOff(call, "power", &TargetBoard::SetPowered); }
+std::string Demo(const Call& call) { return SetOnOff(call, "demo", &TargetBoard::SetDemo); }
+
+std::string SetLcd(const Call& call) {
+    TargetBoard& board = *call.adapter.Board();
+    std::vector<std::uint8_t> bytes;
+    if (call.arguments.size() != 1 || !ParseHexBytes(call.arguments[0], bytes)) {
+        return Error("lcd needs the display bytes as hex digits, two a byte");
+    }
+    if (bytes.size() > board.Lcd().size()) {
+        return Error("the display memory holds " + std::to_string(board.Lcd().size()) + " bytes");
+    }
+    std::copy(bytes.begin(), bytes.end(), board.Lcd().begin());
+    return Ok();
+}
+
+std::string ShowLcd(const Call& call) { return Ok(Hex(call.adapter.Board()->Lcd()) + "\n"); }
+
+std::string ShowLights(const Call& call) {
+    char digit[4];
+    std::snprintf(digit, sizeof digit, "%X\n", call.adapter.Firmware().Mcu().Lights());
+    return Ok(digit);
+}
+
+std::string SetFault(const Call& call) {
+    if (call.arguments.empty()) return Error("fault needs a kind");
+    std::string_view kind = call.rest;
+    while (!kind.empty() && (kind.back() == ' ' || kind.back() == '\t')) kind.remove_suffix(1);
+    Fault fault;
+    std::string error;
+    if (!ParseFault(kind, fault, error)) return Error(error);
+    call.adapter.SetFault(fault);
+    return Ok();
+}
+
+std::string ShowCount(const Call& call) { return Ok(std::to_string(call.adapter.CommandCount()) + "\n"); }
+
+// ---- The rows: one per command on an adapter, in the order help lists them -------------------
+
+struct CommandRow {
+    std::string_view name;
+    std::string_view arguments;  // after "I", as help shows them; empty: the index only
+    bool onlyTheIndex;           // anything after the index is refused
+    bool needsBoard;             // refused for an adapter without a target board
+    std::string (*run)(const Call&);
+};
+
+constexpr CommandRow kCommands[] = {
+    {"plug", "", true, false, &Plug},          // publish it on the bus
+    {"unplug", "", true, false, &Unplug},      // remove it (every connection closes)
+    {"power", "on|off", false, true, &Power},  // target power
+    {"lcd", "<hex>", false, true, &SetLcd},    // the display memory from byte 0, 2 hex digits a byte
+    {"lcd?", "", true, true, &ShowLcd},        // the display memory in hex
+    {"leds?", "", true, false, &ShowLights},   // the four lights as one hex digit (bit i = light i)
+    {"fault", "none|noreply|stale N|error CODE|slow MS|short [N]", false, false, &SetFault},
+    {"demo", "on|off", false, true, &Demo},    // the demo firmware's animation
+    {"count?", "", true, false, &ShowCount},   // command packets received
+};
+
+std::string Help() {
+    std::string text = "list\n";
+    for (const CommandRow& row : kCommands) {
+        text += std::string(row.name) + " I";
+        if (!row.arguments.empty()) text += " " + std::string(row.arguments);
+        text += "\n";
+    }
+    return text;
+}
+
+std::string RunOnAdapter(Simulator& simulator, const CommandRow& row, std::string_view line,
+                         const std::vector<std::string_view>& words) {
+    const std::string name(row.name);
+    if (words.size() < 2) return Error(name + " needs an adapter index");
+    std::size_t index = 0;
+    const auto [end, ec] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), index);
+    if (ec != std::errc() || end != words[1].data() + words[1].size() || index >= simulator.AdapterCount()) {
+        return Error("no adapter " + std::string(words[1]) + " (there are " +
+                     std::to_string(simulator.AdapterCount()) + ")");
+    }
+    SimAdapter& adapter = simulator.Adapter(index);
+    if (row.needsBoard && adapter.Board() == nullptr) {
+        return Error("adapter " + std::to_string(index) + " has no board");
+    }
+    const std::span<const std::string_view> arguments(words.begin() + 2, words.end());
+    if (row.onlyTheIndex && !arguments.empty()) return Error(name + " takes only the index");
+    const std::size_t restAt =
+        arguments.empty() ? line.size() : static_cast<std::size_t>(arguments.front().data() - line.data());
+    return row.run(Call{simulator, index, adapter, arguments, line.substr(restAt)});
+}
+
 }  // namespace
 
 std::string ExecuteControlCommand(Simulator& simulator, std::string_view line) {
     const std::vector<std::string_view> words = Words(line);
     if (words.empty()) return Error("empty command");
     const std::string_view command = words[0];
-    if (command == "help") return Ok(kHelp);
+    if (command == "help") return Ok(Help());
     if (command == "list") {
         if (words.size() != 1) return Error("list takes no arguments");
         std::string lines;
         for (std::size_t i = 0; i < simulator.AdapterCount(); ++i) lines += ListLine(simulator, i);
         return Ok(lines);
     }
-
-    static constexpr std::string_view kIndexed[] = {"plug", "unplug", "power", "lcd", "lcd?",
-                                                     "leds?", "fault", "demo", "count?"};
-    bool known = false;
-    for (const std::string_view name : kIndexed) known = known || name == command;
-    if (!known) return Error("unknown command \"" + std::string(command) + "\" (try help)");
-    if (words.size() < 2) return Error(std::string(command) + " needs an adapter index");
-    std::size_t index = 0;
-    const auto [end, ec] =
-        std::from_chars(words[1].data(), words[1].data() + words[1].size(), index);
-    if (ec != std::errc() || end != words[1].data() + words[1].size() ||
-        index >= simulator.AdapterCount()) {
-        return Error("no adapter " + std::string(words[1]) + " (there are " +
-                     std::to_string(simulator.AdapterCount()) + ")");
+    for (const CommandRow& row : kCommands) {
+        if (row.name == command) return RunOnAdapter(simulator, row, line, words);
     }
-    SimAdapter& adapter = simulator.Adapter(index);
-    TargetBoard* board = adapter.Board();
-    const std::size_t arguments = words.size() - 2;
-    auto needs = [&](std::size_t count) { return arguments == count; };
-    auto onOff = [&](bool& on) {
-        if (!needs(1) || (words[2] != "on" && words[2] != "off")) return false;
-        on = words[2] == "on";
-        return true;
-    };
-
-    if (command == "plug" || command == "unplug") {
-        if (!needs(0)) return Error(std::string(command) + " takes only the index");
-        std::string error;
-        if (command == "unplug") {
-            simulator.Unplug(index);
-        } else if (!simulator.Plug(index, error)) {
-            return Error(error);
-        }
-        return Ok();
-    }
-    if (command == "count?") {
-        if (!needs(0)) return Error("count? takes only the index");
-        return Ok(std::to_string(adapter.CommandCount()) + "\n");
-    }
-    if (command == "leds?") {
-        if (!needs(0)) return Error("leds? takes only the index");
-        char digit[4];
-        std::snprintf(digit, sizeof digit, "%X\n", adapter.Firmware().Mcu().Lights());
-        return Ok(digit);
-    }
-    if (command == "fault") {
-        if (arguments < 1) return Error("fault needs a kind");
-        std::string_view rest = line.substr(static_cast<std::size_t>(words[2].data() - line.data()));
-        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
-        Fault fault;
-        std::string error;
-        if (!ParseFault(rest, fault, error)) return Error(error);
-        adapter.SetFault(fault);
-        return Ok();
-    }
-
-    // The rest act on the target board.
-    if (board == nullptr) return Error("adapter " + std::to_string(index) + " has no board");
-    if (command == "power" || command == "demo") {
-        bool on = false;
-        if (!onOff(on)) return Error(std::string(command) + " needs on or off");
-        if (command == "power") {
-            board->SetPowered(on);
-        } else {
-            board->SetDemo(on);
-        }
-        return Ok();
-    }
-    if (command == "lcd?") {
-        if (!needs(0)) return Error("lcd? takes only the index");
-        return Ok(Hex(board->Lcd()) + "\n");
-    }
-    // lcd I <hex>
-    std::vector<std::uint8_t> bytes;
-    if (!needs(1) || !ParseHexBytes(words[2], bytes)) {
-        return Error("lcd needs the display bytes as hex digits, two a byte");
-    }
-    if (bytes.size() > board->Lcd().size()) {
-        return Error("the display memory holds " + std::to_string(board->Lcd().size()) + " bytes");
-    }
-    std::copy(bytes.begin(), bytes.end(), board->Lcd().begin());
-    return Ok();
+    return Error("unknown command \"" + std::string(command) + "\" (try help)");
 }
 
 }  // namespace zel::sim

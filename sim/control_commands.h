@@ -1,17 +1,9 @@
 #pragma once
-// The control commands, one per line; I is the adapter's index in command-line order. Every answer
-// ends with a line "ok" or "error: <why>".
-//
-//   list                  one line per adapter
-//   plug I | unplug I     publish it on the bus / remove it (every connection closes)
-//   power I on|off        target power
-//   lcd I <hex>           sets the display memory from byte 0 (2 hex digits a byte)
-//   lcd? I                the display memory in hex
-//   leds? I               the four lights as one hex digit (bit i = light i)
-//   fault I none|noreply|stale N|error CODE|slow MS|short [N]
-//   demo I on|off         the demo firmware's animation
-//   count? I              command packets received
-//   help
+// The control commands, one per line: "list" (one line per adapter), "help" (the commands), and
+// the commands on one adapter, "<command> I ..." with I the adapter's index in command-line order
+// (plug, unplug, power, lcd, lcd?, leds?, fault, demo, count?: one row each in
+// control_commands.cpp, which help is made from). Every answer ends with a line "ok" or
+// "error: <why>".
 
 #include <string>
 #include <string_view>

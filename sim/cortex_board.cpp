@@ -1,11 +1,10 @@
 #include "sim/cortex_board.h"
 
-#include "platform/zel_link_map.h"
+#include "link/commands.h"
+#include "link/target_map.h"
 
 namespace zel::sim {
 namespace {
-
-namespace link = platform::link;
 
 // Plain memory the host may write; beyond this many distinct bytes writes are refused, so that
 // no stream of writes can grow the simulator without bound.

@@ -3,12 +3,10 @@
 // came in on interface i; these transfers go back out". The bus side (VbusPublisher) and the
 // timing (Simulator) are elsewhere, so this runs the same in-process and in the program.
 //
-// Framing on the wire: byte 0 is the tag (bits 0..6 the sequence number, bit 7 the error bit in
-// replies), then the payload length: 1 byte in generation 0, 2 bytes big-endian in generation 1,
-// then the payload; every packet is exactly the interface's packet size. A reply carries the tag
-// of the command it answers. A transfer too short to hold a length, or a HID report of the wrong
-// size or report ID, is dropped without an answer; a length field beyond the packet is answered
-// with the error bit.
+// Packets are framed as link/framing.h says, every one the interface's full packet size; a reply
+// carries the tag of the command it answers. A transfer too short to hold a length, or a HID
+// report of the wrong size or report ID, is dropped without an answer; a length field beyond the
+// packet is answered with the error bit.
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +16,7 @@
 #include "sim/adapter_config.h"
 #include "sim/adapter_firmware.h"
 #include "sim/fault.h"
-#include "sim/product_table.h"
+#include "sim/interfaces.h"
 #include "sim/target_board.h"
 
 namespace zel::sim {

@@ -25,6 +25,9 @@ bool Simulator::Open(std::string& error) {
         error = "virtual USB bus: " + error;
         return false;
     }
+    // The devices' files stay in the folder as long as we publish them: keep cleaners away.
+    std::string ignored;
+    m_busHold.Take(m_busDir, ignored);
     m_started = std::chrono::steady_clock::now();
     m_slots.clear();
     for (std::size_t index = 0; index < m_options.adapters.size(); ++index) {

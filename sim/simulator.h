@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/private_dir.h"
 #include "sim/adapter_config.h"
 #include "sim/control_server.h"
 #include "sim/event_loop.h"
@@ -66,6 +67,7 @@ private:
 
     SimOptions m_options;
     std::string m_busDir;
+    platform::FolderHold m_busHold;  // keeps temporary-file cleaners off the bus folder
     EventLoop m_loop;
     std::vector<Slot> m_slots;
     std::unique_ptr<ControlServer> m_control;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/zel_link_map.h"
+#include "link/products.h"
 #include "usb/device_transfer.h"
 
 namespace zel {
@@ -14,10 +14,7 @@ CBulkUSB::CBulkUSB(std::shared_ptr<platform::IBulkBackend> backend) : m_pBackend
 CBulkUSB::~CBulkUSB() { CBulkUSB::CloseAll(); }
 
 bool CBulkUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
-    m_pCurrent = nullptr;
-    m_hPipes.clear();
-    m_infos.clear();
-    m_szDevicePaths.clear();
+    CloseAll();
     bool opened = false;
     std::vector<platform::BulkDeviceInfo> present;
     std::string error;
@@ -28,9 +25,7 @@ bool CBulkUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
             if (FindProductMatch(entries, info.vendorId, info.productId) == nullptr) continue;
             platform::BulkOpenResult result = m_pBackend->Open(info.path);
             if (result.status != platform::OpenStatus::Ok || result.device == nullptr) continue;
-            m_infos.push_back(result.device->Info());
-            m_hPipes.push_back(std::move(result.device));
-            m_szDevicePaths.push_back(info.path);
+            m_devices.Add(std::move(result.device), info.path);
             opened = true;
         }
     }
@@ -38,33 +33,20 @@ bool CBulkUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
     return opened;
 }
 
-void CBulkUSB::CloseOthers() {
-    for (std::size_t i = 0; i < m_hPipes.size(); ++i) {
-        if (i != m_nSelectedIndex) m_hPipes[i].reset();
-    }
-}
+void CBulkUSB::CloseOthers() { m_devices.CloseAllBut(m_nSelectedIndex); }
 
 void CBulkUSB::CloseAll() {
     m_pCurrent = nullptr;
-    m_hPipes.clear();
-    m_infos.clear();
-    m_szDevicePaths.clear();
+    m_devices.Clear();
 }
 
-unsigned CBulkUSB::GetDeviceCount() const { return static_cast<unsigned>(m_hPipes.size()); }
+unsigned CBulkUSB::GetDeviceCount() const { return m_devices.Count(); }
 
 unsigned CBulkUSB::SelectDevice(unsigned index) {
-    Area& area = m_shareAreas.front();
-    area.CloseArea();
+    AttachCommandArea(m_devices.PathAt(index));
     const unsigned previous = m_nSelectedIndex;
     m_nSelectedIndex = index;
-    if (index < m_hPipes.size()) {
-        m_pCurrent = m_hPipes[index].get();
-        area.SetName(CommandAreaBaseName(m_szDevicePaths[index]));
-        area.OpenArea();
-    } else {
-        m_pCurrent = nullptr;
-    }
+    m_pCurrent = m_devices.At(index);
     return previous;
 }
 
@@ -75,23 +57,19 @@ CUsbCmd::Area* CBulkUSB::GetShareArea() { return &m_shareAreas.front(); }
 CUsbCmd::AreaList* CBulkUSB::GetShareAreas() { return &m_shareAreas; }
 
 bool CBulkUSB::Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    return ReadTransfer(m_pCurrent, buffer, len, count, timeoutMs);
+    return Keep(ReadTransfer(m_pCurrent, buffer, len, count, timeoutMs));
 }
 
 bool CBulkUSB::Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    return WriteTransfer(m_pCurrent, buffer, len, count, timeoutMs);
+    return Keep(WriteTransfer(m_pCurrent, buffer, len, count, timeoutMs));
 }
 
 std::uint16_t CBulkUSB::GetPacketSize(int /*direction*/) const {
-    return m_nSelectedIndex < m_hPipes.size() ? platform::link::kBulkPacketSize : 0;
+    return m_nSelectedIndex < m_devices.Count() ? link::kBulkPacketSize : 0;
 }
 
 bool CBulkUSB::DescribeDevice(unsigned index, UsbDeviceDescription& description) const {
-    if (index >= m_hPipes.size()) return false;
-    description.path = m_szDevicePaths[index];
-    description.vendorId = m_infos[index].vendorId;
-    description.productId = m_infos[index].productId;
-    return true;
+    return m_devices.Describe(index, description);
 }
 
 }  // namespace zel

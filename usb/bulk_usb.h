@@ -4,8 +4,6 @@
 // once (read and write pipe together). Packets are 64 bytes, the whole transfer.
 
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "platform/bulk_backend.h"
 #include "usb/usb_cmd.h"
@@ -38,9 +36,7 @@ private:
     std::shared_ptr<platform::IBulkBackend> m_pBackend;
     platform::IBulkDevice* m_pCurrent = nullptr;  // the selected device's pipes, or none
     unsigned m_nSelectedIndex = 0;
-    std::vector<std::unique_ptr<platform::IBulkDevice>> m_hPipes;  // null once closed
-    std::vector<platform::BulkDeviceInfo> m_infos;
-    std::vector<std::string> m_szDevicePaths;
+    DeviceList<platform::IBulkDevice> m_devices;  // each device's pipes, description and path
     AreaList m_shareAreas;  // exactly one area
 };
 

@@ -1,19 +1,17 @@
 #pragma once
-// Device tables: which USB products a transport opens. An entry is (vendor id, product id,
-// interface number); interface number 0xFFFF matches any interface.
+// Device tables: which USB products a transport opens (the tables themselves are in
+// link/products.h). An entry is (vendor id, product id, interface number); interface number
+// 0xFFFF matches any interface.
 
 #include <cstdint>
 #include <span>
 
+#include "link/products.h"
+
 namespace zel {
 
-inline constexpr std::uint16_t kAnyInterface = 0xFFFF;
-
-struct DeviceTableEntry {
-    std::uint16_t m_wVendorId;
-    std::uint16_t m_wProductId;
-    std::uint16_t m_wInterface;
-};
+using link::DeviceTableEntry;
+using link::kAnyInterface;
 
 // HID: vendor and product equal, and the entry's interface is 0xFFFF or the interface number the
 // system reports for the device (-1 when it reports none: then only 0xFFFF matches). The first

@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "link/framing.h"
 #include "usb/packet_trace.h"
 
 namespace zel {
@@ -28,12 +29,7 @@ void CHidCmd::CloseAll() { m_hidIO.CloseAll(); }
 unsigned CHidCmd::GetDeviceCount() const { return m_hidIO.GetDeviceCount(); }
 
 unsigned CHidCmd::SelectDevice(unsigned index) {
-    Area& area = m_shareAreas.front();
-    area.CloseArea();
-    if (index < m_hidIO.GetDeviceCount()) {
-        area.SetName(CommandAreaBaseName(m_hidIO.GetDevicePath(index)));
-        area.OpenArea();
-    }
+    AttachCommandArea(m_hidIO.GetDevices().PathAt(index));
     const unsigned previous = m_hidIO.GetSelectedIndex();
     m_hidIO.SetSelectedIndex(index);
     return previous;
@@ -47,22 +43,23 @@ CUsbCmd::AreaList* CHidCmd::GetShareAreas() { return &m_shareAreas; }
 
 bool CHidCmd::Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
     if (count != nullptr) *count = 0;
-    if (buffer == nullptr || len + 1 > kReportBufferSize) return false;
+    if (buffer == nullptr || len + 1 > kReportBufferSize) return Keep(TransferOutcome::Error);
     m_abyReport.fill(0);
     unsigned got = 0;
-    if (!m_hidIO.Read(m_abyReport.data(), len + 1, &got, timeoutMs)) return false;
+    if (!m_hidIO.Read(m_abyReport.data(), len + 1, &got, timeoutMs)) return Keep(m_hidIO.GetLastOutcome());
     std::memcpy(buffer, m_abyReport.data() + 1, len);
     if (count != nullptr) *count = got == 0 ? 0 : std::min(got - 1, len);
-    return true;
+    return Keep(TransferOutcome::Ok);
 }
 
 bool CHidCmd::Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
     if (count != nullptr) *count = 0;
-    if (buffer == nullptr || len + 1 > kReportBufferSize) return false;
+    if (buffer == nullptr || len + 1 > kReportBufferSize) return Keep(TransferOutcome::Error);
     m_abyReport.fill(0);
-    m_abyReport[0] = 0;  // report ID
+    m_abyReport[0] = link::kHidReportId;
     std::memcpy(m_abyReport.data() + 1, buffer, len);
-    return m_hidIO.Write(m_abyReport.data(), len + 1, count, timeoutMs);
+    m_hidIO.Write(m_abyReport.data(), len + 1, count, timeoutMs);
+    return Keep(m_hidIO.GetLastOutcome());
 }
 
 void CHidCmd::DiscardStaleInput() {
@@ -78,19 +75,14 @@ void CHidCmd::DiscardStaleInput() {
 }
 
 std::uint16_t CHidCmd::GetPacketSize(int direction) const {
-    const unsigned index = m_hidIO.GetSelectedIndex();
-    if (index >= m_hidIO.GetDeviceCount()) return 0;
-    const std::uint16_t report = direction == 1 ? m_hidIO.GetInputReportLength(index)
-                                                : m_hidIO.GetOutputReportLength(index);
+    const platform::HidDeviceInfo* caps = m_hidIO.GetDevices().InfoAt(m_hidIO.GetSelectedIndex());
+    if (caps == nullptr) return 0;
+    const std::uint16_t report = direction == 1 ? caps->inputReportLength : caps->outputReportLength;
     return report == 0 ? 0 : static_cast<std::uint16_t>(report - 1);
 }
 
 bool CHidCmd::DescribeDevice(unsigned index, UsbDeviceDescription& description) const {
-    if (index >= m_hidIO.GetDeviceCount()) return false;
-    description.path = m_hidIO.GetDevicePath(index);
-    description.vendorId = m_hidIO.GetVendorId(index);
-    description.productId = m_hidIO.GetProductId(index);
-    return true;
+    return m_hidIO.GetDevices().Describe(index, description);
 }
 
 }  // namespace zel

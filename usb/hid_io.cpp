@@ -1,6 +1,7 @@
 #include "usb/hid_io.h"
 
 #include <utility>
+#include <vector>
 
 #include "usb/device_transfer.h"
 
@@ -8,14 +9,10 @@ namespace zel {
 
 CHidIO::CHidIO(std::shared_ptr<platform::IHidBackend> backend) : m_pBackend(std::move(backend)) {}
 
-CHidIO::~CHidIO() { CloseAll(); }
-
 bool CHidIO::Open(bool separateHandles, const DeviceTableEntry* table, std::uint16_t count,
                   bool /*overlapped*/) {
     m_bSeparateHandles = separateHandles ? 1 : 0;
-    m_hDevices.clear();
-    m_caps.clear();
-    m_szDevicePaths.clear();
+    m_devices.Clear();
     m_nSelectedIndex = 0;
     if (m_pBackend == nullptr || table == nullptr) return false;
 
@@ -33,61 +30,24 @@ bool CHidIO::Open(bool separateHandles, const DeviceTableEntry* table, std::uint
         // A report must hold the report ID and at least one byte; otherwise the capabilities
         // are unusable and the device is skipped (its handle closes here).
         if (caps.inputReportLength < 2 || caps.outputReportLength < 2) continue;
-        m_caps.push_back(caps);
-        m_hDevices.push_back(std::move(opened.device));
-        m_szDevicePaths.push_back(info.path);
+        m_devices.Add(std::move(opened.device), info.path);
     }
-    m_nSelectedIndex = 0;
     return matched;
 }
 
-platform::IHidDevice* CHidIO::Selected() const {
-    return m_nSelectedIndex < m_hDevices.size() ? m_hDevices[m_nSelectedIndex].get() : nullptr;
-}
-
 bool CHidIO::Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    return ReadTransfer(Selected(), buffer, len, count, timeoutMs);
+    m_nLastOutcome = ReadTransfer(m_devices.At(m_nSelectedIndex), buffer, len, count, timeoutMs);
+    return m_nLastOutcome == TransferOutcome::Ok;
 }
 
 bool CHidIO::Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    return WriteTransfer(Selected(), buffer, len, count, timeoutMs);
-}
-
-void CHidIO::CloseAll() {
-    for (auto& device : m_hDevices) {
-        if (device != nullptr) device->Cancel();
-    }
-    m_hDevices.clear();
-    m_caps.clear();
-    m_szDevicePaths.clear();
-}
-
-void CHidIO::CloseOthers() {
-    for (std::size_t i = 0; i < m_hDevices.size(); ++i) {
-        if (i == m_nSelectedIndex || m_hDevices[i] == nullptr) continue;
-        m_hDevices[i]->Cancel();
-        m_hDevices[i].reset();
-    }
+    m_nLastOutcome = WriteTransfer(m_devices.At(m_nSelectedIndex), buffer, len, count, timeoutMs);
+    return m_nLastOutcome == TransferOutcome::Ok;
 }
 
 std::string CHidIO::GetDevicePath(unsigned index) const {
-    return index < m_szDevicePaths.size() ? m_szDevicePaths[index] : std::string();
-}
-
-std::uint16_t CHidIO::GetInputReportLength(unsigned index) const {
-    return index < m_caps.size() ? m_caps[index].inputReportLength : 0;
-}
-
-std::uint16_t CHidIO::GetOutputReportLength(unsigned index) const {
-    return index < m_caps.size() ? m_caps[index].outputReportLength : 0;
-}
-
-std::uint16_t CHidIO::GetVendorId(unsigned index) const {
-    return index < m_caps.size() ? m_caps[index].vendorId : 0;
-}
-
-std::uint16_t CHidIO::GetProductId(unsigned index) const {
-    return index < m_caps.size() ? m_caps[index].productId : 0;
+    const std::string* path = m_devices.PathAt(index);
+    return path != nullptr ? *path : std::string();
 }
 
 }  // namespace zel

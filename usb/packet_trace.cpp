@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "usb/packet_framing.h"
+#include "link/framing.h"
 
 namespace zel {
 
@@ -16,17 +16,31 @@ bool PacketTraceEnabled() {
     return enabled;
 }
 
-std::string FormatPacketTrace(std::string_view transport, int generation, TraceDirection direction,
-                              std::span<const std::uint8_t> packet) {
-    std::span<const std::uint8_t> shown = packet;
-    std::span<const std::uint8_t> payload;
-    if (PayloadOf(generation, packet, payload)) {
-        shown = packet.first(FramingHeaderBytes(generation) + payload.size());
-    }
+namespace {
+
+std::string LineStart(std::string_view transport, int generation, TraceDirection direction) {
     std::string line = "zel-usb ";
     line += transport;
     line += " gen" + std::to_string(generation);
     line += direction == TraceDirection::Out ? " > " : " < ";
+    return line;
+}
+
+void WriteLine(const std::string& line) {
+    const std::string text = line + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+}  // namespace
+
+std::string FormatPacketTrace(std::string_view transport, int generation, TraceDirection direction,
+                              std::span<const std::uint8_t> packet) {
+    std::span<const std::uint8_t> shown = packet;
+    link::Unframed framed;
+    if (link::Unframe(generation, packet, framed)) {
+        shown = packet.first(link::HeaderSize(generation) + framed.payload.size());
+    }
+    std::string line = LineStart(transport, generation, direction);
     line += std::to_string(packet.size());
     if (direction == TraceDirection::Stale) line += " stale";
     line += ":";
@@ -41,8 +55,16 @@ std::string FormatPacketTrace(std::string_view transport, int generation, TraceD
 
 void WritePacketTrace(std::string_view transport, int generation, TraceDirection direction,
                       std::span<const std::uint8_t> packet) {
-    const std::string line = FormatPacketTrace(transport, generation, direction, packet) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    WriteLine(FormatPacketTrace(transport, generation, direction, packet));
+}
+
+std::string FormatTransferFailure(std::string_view transport, int generation, TraceDirection direction,
+                                  TransferOutcome outcome) {
+    return LineStart(transport, generation, direction) + TransferOutcomeName(outcome);
+}
+
+void TraceFailure(std::string_view transport, int generation, TraceDirection direction, TransferOutcome outcome) {
+    if (PacketTraceEnabled()) WriteLine(FormatTransferFailure(transport, generation, direction, outcome));
 }
 
 }  // namespace zel

@@ -7,11 +7,14 @@
 //   zel-usb hid gen1 > 64: 05 00 08 f0 00 00 00 00 00 00 00
 //   zel-usb hid gen1 < 64: 05 00 04 00 00 00 00
 //   zel-usb hid gen1 < 64 stale: 04 00 04 00 00 00 00
+//   zel-usb hid gen1 < time-out                          (a transfer that failed, and why)
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "usb/transfer_outcome.h"
 
 namespace zel {
 
@@ -27,6 +30,10 @@ bool PacketTraceEnabled();
 std::string FormatPacketTrace(std::string_view transport, int generation, TraceDirection direction,
                               std::span<const std::uint8_t> packet);
 
+// The line of a transfer that failed: "zel-usb <transport> gen<g> <direction> <why>".
+std::string FormatTransferFailure(std::string_view transport, int generation, TraceDirection direction,
+                                  TransferOutcome outcome);
+
 // Writes one line to standard error, whether the trace is on or not.
 void WritePacketTrace(std::string_view transport, int generation, TraceDirection direction,
                       std::span<const std::uint8_t> packet);
@@ -36,5 +43,8 @@ inline void TracePacket(std::string_view transport, int generation, TraceDirecti
                         std::span<const std::uint8_t> packet) {
     if (PacketTraceEnabled()) WritePacketTrace(transport, generation, direction, packet);
 }
+
+// Writes the failure line when the trace is on.
+void TraceFailure(std::string_view transport, int generation, TraceDirection direction, TransferOutcome outcome);
 
 }  // namespace zel

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <span>
 
-#include "usb/packet_framing.h"
-#include "usb/packet_trace.h"
+#include "link/framing.h"
 
 namespace zel {
 
@@ -23,50 +22,82 @@ CUsbCmdShare* CUsbCmd::SharedRecord() {
     return area == nullptr ? nullptr : area->Data();
 }
 
+void CUsbCmd::AttachCommandArea(const std::string* devicePath) {
+    Area* area = GetShareArea();
+    if (area == nullptr) return;
+    area->CloseArea();
+    if (devicePath == nullptr) return;
+    area->SetName(CommandAreaBaseName(*devicePath));
+    area->OpenArea();
+}
+
+bool CUsbCmd::FailTransfer(TraceDirection direction, TransferOutcome outcome) {
+    Keep(outcome == TransferOutcome::Ok ? TransferOutcome::Error : outcome);
+    TraceFailure(GetKindName(), m_nPortGeneration, direction, m_nLastOutcome);
+    return false;
+}
+
 bool CUsbCmd::SendCommand(const void* data, unsigned len, unsigned* count, unsigned timeoutMs) {
     CUsbCmdShare* record = SharedRecord();
-    if (record == nullptr) return false;
-    const std::uint8_t tag = NextTag(record->m_bLastTag);
+    if (record == nullptr) return FailTransfer(TraceDirection::Out, TransferOutcome::Error);
+    const std::uint8_t tag = link::NextTag(record->m_bLastTag);
     record->m_bLastTag = tag;
 
     const unsigned packetSize = GetPacketSize(0);
+    if (packetSize == 0) return FailTransfer(TraceDirection::Out, TransferOutcome::NoDevice);
     // A device that claims packets beyond the buffer is refused rather than overrun.
-    if (packetSize == 0 || packetSize > kPacketBufferSize) return false;
+    if (packetSize > kPacketBufferSize) return FailTransfer(TraceDirection::Out, TransferOutcome::Error);
     const std::span<const std::uint8_t> payload(static_cast<const std::uint8_t*>(data),
                                                 data == nullptr ? 0 : len);
     const std::span<std::uint8_t> packet(m_abyPacket.data(), packetSize);
-    if (FramePacket(m_nPortGeneration, tag, payload, packet) < 0) return false;
+    if (link::FramePacket(m_nPortGeneration, tag, payload, packet) < 0) {
+        return FailTransfer(TraceDirection::Out, TransferOutcome::Error);
+    }
     DiscardStaleInput();
     TracePacket(GetKindName(), m_nPortGeneration, TraceDirection::Out, packet);
     unsigned written = 0;
-    return Write(packet.data(), packetSize, count != nullptr ? count : &written, timeoutMs);
+    if (!Write(packet.data(), packetSize, count != nullptr ? count : &written, timeoutMs)) {
+        return FailTransfer(TraceDirection::Out, m_nLastOutcome);
+    }
+    return Keep(TransferOutcome::Ok);
 }
 
 bool CUsbCmd::ReceiveReply(void* out, unsigned max, unsigned* outLen, unsigned timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     const unsigned packetSize = GetPacketSize(1);
-    if (packetSize == 0 || packetSize > kPacketBufferSize) return false;
+    if (packetSize == 0) return FailTransfer(TraceDirection::In, TransferOutcome::NoDevice);
+    if (packetSize > kPacketBufferSize) return FailTransfer(TraceDirection::In, TransferOutcome::Error);
     for (;;) {
         unsigned count = 0;
-        if (!Read(m_abyPacket.data(), packetSize, &count, timeoutMs)) return false;
-        if (count == 0) return false;  // an empty transfer carries no tag
+        if (!Read(m_abyPacket.data(), packetSize, &count, timeoutMs)) {
+            return FailTransfer(TraceDirection::In, m_nLastOutcome);
+        }
+        // An empty transfer carries no tag.
+        if (count == 0) return FailTransfer(TraceDirection::In, TransferOutcome::Malformed);
         const std::span<const std::uint8_t> received(m_abyPacket.data(), std::min(count, packetSize));
-        m_nErrorFlag = (received[0] & kTagErrorBit) != 0 ? 1 : 0;
+        link::Unframed reply;
+        const bool whole = link::Unframe(m_nPortGeneration, received, reply);
+        m_nErrorFlag = reply.error ? 1 : 0;
         const CUsbCmdShare* record = SharedRecord();
-        if (record == nullptr) return false;
-        if ((received[0] & kTagSequenceMask) == record->m_bLastTag) {
+        if (record == nullptr) return FailTransfer(TraceDirection::In, TransferOutcome::Error);
+        if (reply.tag == record->m_bLastTag) {
             TracePacket(GetKindName(), m_nPortGeneration, TraceDirection::In, received);
-            std::span<const std::uint8_t> payload;
-            if (!PayloadOf(m_nPortGeneration, received, payload)) return false;
-            const std::size_t copied = std::min<std::size_t>(payload.size(), out == nullptr ? 0 : max);
-            if (copied != 0) std::memcpy(out, payload.data(), copied);
+            if (!whole) {
+                return FailTransfer(TraceDirection::In, link::HeaderSize(m_nPortGeneration) == 0
+                                                            ? TransferOutcome::Error
+                                                            : TransferOutcome::Malformed);
+            }
+            const std::size_t copied = std::min<std::size_t>(reply.payload.size(), out == nullptr ? 0 : max);
+            if (copied != 0) std::memcpy(out, reply.payload.data(), copied);
             if (outLen != nullptr) *outLen = static_cast<unsigned>(copied);
-            return true;
+            return Keep(TransferOutcome::Ok);
         }
         TracePacket(GetKindName(), m_nPortGeneration, TraceDirection::Stale, received);
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
-        if (elapsed.count() > static_cast<long long>(timeoutMs)) return false;
+        if (elapsed.count() > static_cast<long long>(timeoutMs)) {
+            return FailTransfer(TraceDirection::In, TransferOutcome::Timeout);
+        }
     }
 }
 

@@ -18,18 +18,14 @@
 #include <cstdint>
 #include <string>
 
+#include "lock/share_area.h"
+#include "usb/device_list.h"
 #include "usb/device_table.h"
-#include "usb/share_area.h"
+#include "usb/packet_trace.h"
+#include "usb/transfer_outcome.h"
 #include "usb/usb_cmd_share.h"
 
 namespace zel {
-
-// What the session tells about one device of a transport (for listings).
-struct UsbDeviceDescription {
-    std::string path;
-    std::uint16_t vendorId = 0;
-    std::uint16_t productId = 0;
-};
 
 class CUsbCmd {
 public:
@@ -65,8 +61,8 @@ public:
     virtual Area* GetShareArea() = 0;
     virtual AreaList* GetShareAreas() = 0;
     // One raw packet of `len` bytes from / to the current device within timeoutMs. False on
-    // time-out, disconnect, error or when no open device is current. Read stores the packet bytes
-    // that arrived in `count`.
+    // time-out, disconnect, error or when no open device is current; GetLastOutcome then tells
+    // which. Read stores the packet bytes that arrived in `count`.
     virtual bool Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) = 0;
     virtual bool Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) = 0;
     // P of the current device: direction 1 adapter to host, 0 host to adapter; 0 without one.
@@ -74,6 +70,10 @@ public:
 
     // Bit 7 of the tag of the last packet read (0 or 1).
     virtual int GetErrorFlag() const;
+    // How the last Read, Write, SendCommand or ReceiveReply ended: Ok after success; after a
+    // failure, why (a stale-only wait that ran out is a Timeout, a reply too short for its header
+    // Malformed).
+    TransferOutcome GetLastOutcome() const { return m_nLastOutcome; }
     // Reads packets until one carries the stored tag, then copies at most `max` bytes of its
     // payload to `out` and stores the number copied in `*outLen` (when given). The length field
     // is cut to the bytes that arrived. False when a read fails, when only stale packets arrive
@@ -98,12 +98,26 @@ protected:
     // about to be asked for. Nothing by default.
     virtual void DiscardStaleInput() {}
 
+    // Keeps `outcome` as the last one; true when it is Ok. Transports end Read and Write with it.
+    bool Keep(TransferOutcome outcome) {
+        m_nLastOutcome = outcome;
+        return outcome == TransferOutcome::Ok;
+    }
+
     // The tag record of the current device: null when there is no area or no record.
     CUsbCmdShare* SharedRecord();
+    // SelectDevice's share of the work: closes the current shared command area, then, when
+    // `devicePath` is given, attaches the area named after it (CommandAreaBaseName).
+    void AttachCommandArea(const std::string* devicePath);
 
     std::array<std::uint8_t, kPacketBufferSize> m_abyPacket{};
     int m_nErrorFlag = 0;
     int m_nPortGeneration = 0;
+    TransferOutcome m_nLastOutcome = TransferOutcome::Ok;
+
+private:
+    // Keeps `outcome` (a failed Read or Write has kept its own), traces it, returns false.
+    bool FailTransfer(TraceDirection direction, TransferOutcome outcome);
 };
 
 }  // namespace zel

@@ -18,10 +18,6 @@ struct CUsbCmdShare {
 static_assert(sizeof(CUsbCmdShare) == 4);
 static_assert(offsetof(CUsbCmdShare, m_bLastTag) == 0);
 
-// Tags run 1, 2, ..., 127, 0, 1, ...
-inline constexpr std::uint8_t kTagModulus = 128;
-inline constexpr std::uint8_t NextTag(std::uint8_t tag) { return static_cast<std::uint8_t>((tag + 1) % kTagModulus); }
-
 // The base name of the command area of a device: its interface path with every character that
 // is not an ASCII letter or digit replaced by '_' (one '_' per character, also for a character
 // of several UTF-8 bytes). Every process that opens the same interface computes the same name.

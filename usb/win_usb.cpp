@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/zel_link_map.h"
+#include "link/products.h"
 #include "usb/device_transfer.h"
 
 namespace zel {
@@ -14,8 +14,7 @@ CWinUSB::CWinUSB(std::shared_ptr<platform::IBulkBackend> backend) : m_pBackend(s
 CWinUSB::~CWinUSB() { CWinUSB::CloseAll(); }
 
 bool CWinUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
-    m_devices.clear();
-    m_szDevicePaths.clear();
+    m_devices.Clear();
     m_bOpenFailed = 0;
     if (m_pBackend == nullptr || table == nullptr) return false;
 
@@ -25,33 +24,28 @@ bool CWinUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
         CloseAll();
         return false;
     }
+    bool initialised = true;
     for (const platform::BulkDeviceInfo& info : present) {
         platform::BulkOpenResult opened = m_pBackend->Open(info.path);
         if (opened.status != platform::OpenStatus::Ok || opened.device == nullptr) {
             m_bOpenFailed = 1;
             continue;
         }
-        const platform::BulkDeviceInfo descriptor = opened.device->Info();
-        m_devices.push_back({std::move(opened.device), descriptor});
-        m_szDevicePaths.push_back(info.path);
+        // Every device needs both pipes; one without them fails the whole open.
+        const platform::BulkDeviceInfo& descriptor = opened.device->Info();
+        if (descriptor.inPacketSize == 0 || descriptor.outPacketSize == 0) initialised = false;
+        m_devices.Add(std::move(opened.device), info.path);
     }
-    // Every device needs both pipes; one without them fails the whole open.
-    bool initialised = !m_devices.empty();
-    for (const DeviceRecord& record : m_devices) {
-        if (record.descriptor.inPacketSize == 0 || record.descriptor.outPacketSize == 0) initialised = false;
-    }
-    if (!initialised) {
+    if (!initialised || m_devices.Empty()) {
         CloseAll();
         return false;
     }
     const std::span<const DeviceTableEntry> entries(table, count);
-    for (std::size_t i = m_devices.size(); i-- > 0;) {
-        const platform::BulkDeviceInfo& descriptor = m_devices[i].descriptor;
-        if (FindProductMatch(entries, descriptor.vendorId, descriptor.productId) != nullptr) continue;
-        m_devices.erase(m_devices.begin() + static_cast<std::ptrdiff_t>(i));  // closes it
-        m_szDevicePaths.erase(m_szDevicePaths.begin() + static_cast<std::ptrdiff_t>(i));
+    for (std::size_t i = m_devices.Count(); i-- > 0;) {
+        const platform::BulkDeviceInfo& descriptor = *m_devices.InfoAt(i);
+        if (FindProductMatch(entries, descriptor.vendorId, descriptor.productId) == nullptr) m_devices.Erase(i);
     }
-    if (m_devices.empty()) {
+    if (m_devices.Empty()) {
         CloseAll();
         return false;
     }
@@ -59,30 +53,19 @@ bool CWinUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
     return true;
 }
 
-void CWinUSB::CloseOthers() {
-    for (std::size_t i = 0; i < m_devices.size(); ++i) {
-        if (static_cast<int>(i) == m_nSelectedIndex) continue;
-        m_devices[i].device.reset();
-    }
-}
+void CWinUSB::CloseOthers() { m_devices.CloseAllBut(static_cast<std::size_t>(m_nSelectedIndex)); }
 
 void CWinUSB::CloseAll() {
-    m_devices.clear();
-    m_szDevicePaths.clear();
+    m_devices.Clear();
     m_nSelectedIndex = -1;
 }
 
-unsigned CWinUSB::GetDeviceCount() const { return static_cast<unsigned>(m_devices.size()); }
+unsigned CWinUSB::GetDeviceCount() const { return m_devices.Count(); }
 
 unsigned CWinUSB::SelectDevice(unsigned index) {
-    Area& area = m_shareAreas.front();
-    area.CloseArea();
+    AttachCommandArea(m_devices.PathAt(index));
     const unsigned previous = static_cast<unsigned>(m_nSelectedIndex);
     m_nSelectedIndex = static_cast<int>(index);
-    if (index < m_devices.size()) {
-        area.SetName(CommandAreaBaseName(m_szDevicePaths[index]));
-        area.OpenArea();
-    }
     return previous;
 }
 
@@ -93,34 +76,26 @@ CUsbCmd::Area* CWinUSB::GetShareArea() { return &m_shareAreas.front(); }
 CUsbCmd::AreaList* CWinUSB::GetShareAreas() { return &m_shareAreas; }
 
 platform::IBulkDevice* CWinUSB::Selected() const {
-    if (m_nSelectedIndex < 0 || static_cast<std::size_t>(m_nSelectedIndex) >= m_devices.size()) return nullptr;
-    return m_devices[static_cast<std::size_t>(m_nSelectedIndex)].device.get();
+    return m_nSelectedIndex < 0 ? nullptr : m_devices.At(static_cast<std::size_t>(m_nSelectedIndex));
 }
 
 bool CWinUSB::Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    return ReadTransfer(Selected(), buffer, len, count, timeoutMs);
+    return Keep(ReadTransfer(Selected(), buffer, len, count, timeoutMs));
 }
 
 bool CWinUSB::Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
     // The count stays 0: no caller uses it.
     if (count != nullptr) *count = 0;
-    return WriteTransfer(Selected(), buffer, len, nullptr, timeoutMs);
+    return Keep(WriteTransfer(Selected(), buffer, len, nullptr, timeoutMs));
 }
 
 std::uint16_t CWinUSB::GetPacketSize(int /*direction*/) const {
-    if (m_nSelectedIndex < 0 || static_cast<std::size_t>(m_nSelectedIndex) >= m_devices.size()) return 0;
-    namespace link = platform::link;
-    if (m_nPortGeneration == 0) return link::kWinUsbGen0PacketSize;
-    if (m_nPortGeneration == 1) return link::kWinUsbGen1PacketSize;
-    return 0;
+    if (m_nSelectedIndex < 0 || static_cast<unsigned>(m_nSelectedIndex) >= m_devices.Count()) return 0;
+    return static_cast<std::uint16_t>(link::WinUsbPacketSize(m_nPortGeneration));
 }
 
 bool CWinUSB::DescribeDevice(unsigned index, UsbDeviceDescription& description) const {
-    if (index >= m_devices.size()) return false;
-    description.path = m_szDevicePaths[index];
-    description.vendorId = m_devices[index].descriptor.vendorId;
-    description.productId = m_devices[index].descriptor.productId;
-    return true;
+    return m_devices.Describe(index, description);
 }
 
 }  // namespace zel

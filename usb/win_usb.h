@@ -5,8 +5,6 @@
 // generation 0, 512 in generation 1.
 
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "platform/bulk_backend.h"
 #include "usb/usb_cmd.h"
@@ -41,15 +39,10 @@ public:
     int GetOpenFailed() const { return m_bOpenFailed; }
 
 private:
-    struct DeviceRecord {
-        std::unique_ptr<platform::IBulkDevice> device;  // null once closed
-        platform::BulkDeviceInfo descriptor;
-    };
     platform::IBulkDevice* Selected() const;
 
     std::shared_ptr<platform::IBulkBackend> m_pBackend;
-    std::vector<DeviceRecord> m_devices;
-    std::vector<std::string> m_szDevicePaths;
+    DeviceList<platform::IBulkDevice> m_devices;  // with their descriptors and paths
     AreaList m_shareAreas;  // exactly one area
     int m_nSelectedIndex = -1;
     int m_bOpenFailed = 0;

@@ -6,13 +6,15 @@
 
 #include "ice/ice.h"
 #include "ice/ice_exception.h"
+#include "usb/transfer_outcome.h"
 
 namespace zel {
 namespace {
 
-// The firmware version of adapter `index`, or "-" when it cannot be asked. A transport failure
-// closes every adapter, so the adapters are found again first when needed (and the index is only
-// used when it still names the same device).
+// The firmware version of adapter `index`, or "-" when it cannot be asked; when the transfer
+// failed, why goes to standard error (a pulled cable reads otherwise like a slow reply). A
+// transport failure closes every adapter, so the adapters are found again first when needed (and
+// the index is only used when it still names the same device).
 std::string FirmwareVersionOf(CICE& session, unsigned index, const AdapterDescription& listed) {
     if (!session.IsOpen()) session.FindAdapters(false);
     AdapterDescription now;
@@ -20,7 +22,12 @@ std::string FirmwareVersionOf(CICE& session, unsigned index, const AdapterDescri
     try {
         session.SelectAdapter(index);
         return std::to_string(session.GetFirmwareInfo(-1));
-    } catch (const CICEException&) {
+    } catch (const CICEException& error) {
+        const TransferOutcome outcome = session.GetLastTransferOutcome();
+        if (outcome != TransferOutcome::Ok) {
+            std::fprintf(stderr, "zelctl: adapter %u: %s (%s)\n", index, error.MessageUtf8().c_str(),
+                         TransferOutcomeName(outcome));
+        }
         return "-";
     } catch (const std::runtime_error&) {  // the adapter's shared area could not be locked
         return "-";

@@ -1,6 +1,8 @@
 #pragma once
 // `zelctl list`: every adapter found, one line each, in global adapter order:
 //   <index> <winusb|hid|bulk> gen<0|1> vid=0x%04x pid=0x%04x fw=<version or -> <device path>
+// When an adapter's transfers fail, a line on standard error says why:
+//   zelctl: adapter <index>: <the session's message> (<time-out|disconnected|malformed reply|...>)
 
 #include <cstdio>
 

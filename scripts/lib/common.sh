@@ -19,7 +19,7 @@ ZEL_TOOLS=(
 
 # Libraries, fonts and the like: no program of their own to check.
 ZEL_LIBRARY_PACKAGES=(
-  libgtk-3-dev libwebkit2gtk-4.1-dev libhidapi-dev libusb-1.0-0-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libjson-glib-dev libhidapi-dev libusb-1.0-0-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
 )

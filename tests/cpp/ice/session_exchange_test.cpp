@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "ice/support/session_fixture.h"
-#include "platform/zel_link_map.h"
+#include "link/commands.h"
+#include "lock/share_area.h"
 #include "sim/support/test_link.h"
-#include "usb/share_area.h"
 #include "usb/support/scripted_backend.h"
 #include "usb/usb_cmd_share.h"
 
 namespace zel::testing {
 namespace {
-
-namespace link = platform::link;
 
 const Bytes kAlive = Command(link::kCmdIsTargetAlive, {0});
 
@@ -161,6 +159,7 @@ struct FailureCase {
     const char* name;
     std::function<void(ScriptedDevice&)> script;
     const char* message;
+    TransferOutcome outcome;  // the cause the session keeps behind the message
 };
 
 void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
@@ -172,10 +171,12 @@ TEST_P(TransportFailureTest, ClosesEveryAdapterAndTheNextCommandFindsNone) {
     GetParam().script(*m_device);
     EXPECT_EQ(ErrorOf([&] { Transact(*m_session, kAlive, 64, /*timeoutMs=*/20); }), GetParam().message);
     EXPECT_EQ(m_session->GetLastError(), -1);
+    EXPECT_EQ(m_session->GetLastTransferOutcome(), GetParam().outcome);
     EXPECT_FALSE(m_session->IsOpen());
     EXPECT_EQ(m_session->GetAdapterCount(), 0u);
     EXPECT_EQ(ErrorOf([&] { Transact(*m_session, kAlive); }), "There is no Zel-Link connected to a USB port.");
     EXPECT_EQ(m_session->GetLastError(), -1);
+    EXPECT_EQ(m_session->GetLastTransferOutcome(), TransferOutcome::NoDevice);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,20 +188,26 @@ INSTANTIATE_TEST_SUITE_P(
                         for (int i = 0; i < 40; ++i) stale.push_back({HidReport(Packet(0, 0x33, {})), 5});
                         device.ExpectWrite({}, 65, std::move(stale));
                     },
-                    "ICE read error or time-out."},
+                    "ICE read error or time-out.", TransferOutcome::Timeout},
         FailureCase{"no_reply", [](ScriptedDevice& device) { device.ExpectWrite({}, 65); },
-                    "ICE read error or time-out."},
+                    "ICE read error or time-out.", TransferOutcome::Timeout},
         FailureCase{"device_gone_while_reading",
                     [](ScriptedDevice& device) {
                         device.ExpectWrite({}, 65, {{{}, 0, platform::IoResult::Disconnected}});
                     },
-                    "ICE read error or time-out."},
+                    "ICE read error or time-out.", TransferOutcome::Disconnected},
+        FailureCase{"read_refused",
+                    [](ScriptedDevice& device) { device.ExpectWrite({}, 65, {{{}, 0, platform::IoResult::Error}}); },
+                    "ICE read error or time-out.", TransferOutcome::Error},
         FailureCase{"reply_without_length",
                     [](ScriptedDevice& device) { device.ExpectWrite({}, 65, {{Bytes{0x00, 0x01}}}); },
-                    "ICE read error or time-out."},
+                    "ICE read error or time-out.", TransferOutcome::Malformed},
         FailureCase{"write_refused",
                     [](ScriptedDevice& device) { device.FailWrites(platform::IoResult::Disconnected); },
-                    "ICE write error."}),
+                    "ICE write error.", TransferOutcome::Disconnected},
+        FailureCase{"write_timed_out",
+                    [](ScriptedDevice& device) { device.FailWrites(platform::IoResult::Timeout); },
+                    "ICE write error.", TransferOutcome::Timeout}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // ---- Failures on the simulator ------------------------------------------------------------------
@@ -210,6 +217,7 @@ TEST_F(ExchangeTest, AnAdapterThatStopsAnsweringOrVanishesClosesTheSession) {
     session.FindAdapters(false);
     EXPECT_EQ(Sim().Control("fault 0 noreply"), "ok\n");
     EXPECT_EQ(ErrorOf([&] { Transact(session, kAlive, 64, 100); }), "ICE read error or time-out.");
+    EXPECT_EQ(session.GetLastTransferOutcome(), TransferOutcome::Timeout) << "a slow adapter";
     EXPECT_FALSE(session.IsOpen());
 
     session.FindAdapters(false);
@@ -217,6 +225,7 @@ TEST_F(ExchangeTest, AnAdapterThatStopsAnsweringOrVanishesClosesTheSession) {
     EXPECT_EQ(Sim().Control("unplug 1"), "ok\n");
     const std::string error = ErrorOf([&] { Transact(session, kAlive, 64, 1000); });
     EXPECT_TRUE(error == "ICE write error." || error == "ICE read error or time-out.") << error;
+    EXPECT_EQ(session.GetLastTransferOutcome(), TransferOutcome::Disconnected) << "a pulled cable";
     EXPECT_FALSE(session.IsOpen());
 }
 

@@ -12,17 +12,19 @@
 #include <vector>
 
 #include "ice/ice.h"
+#include "link/commands.h"
+#include "link/framing.h"
+#include "link/products.h"
 #include "lock/mutex2.h"
 #include "platform/support/bench_objects_folder.h"
 #include "platform/vbus_bulk_backend.h"
 #include "platform/vbus_hid_backend.h"
-#include "platform/zel_link_map.h"
 #include "sim/support/running_sim.h"
 #include "usb/usb_cmd_share.h"
 
 namespace {
 
-namespace link = zel::platform::link;
+namespace link = zel::link;
 using zel::testing::Command;
 
 const std::vector<std::uint8_t> kPayload = Command(link::kCmdIsTargetAlive, {0});
@@ -32,7 +34,7 @@ struct Setup {
     const char* interfaceTag;  // "MI_03": HID, "MI_00": generation-1 WinUSB
 };
 
-// (a) The bare channel: frame by hand, write, read until the reply with our tag.
+// (a) The bare channel: frame, write, read until the reply with our tag.
 void RawRoundTrip(benchmark::State& state, Setup setup) {
     zel::test::BenchObjectsFolder objects;
     zel::testing::RunningSim sim({setup.adapter});
@@ -58,17 +60,14 @@ void RawRoundTrip(benchmark::State& state, Setup setup) {
     std::vector<std::uint8_t> in(idByte + packetSize, 0);
     std::uint8_t tag = 0;
     for (auto _ : state) {
-        tag = zel::NextTag(tag);
-        out[idByte] = tag;
-        out[idByte + 1] = 0;
-        out[idByte + 2] = static_cast<std::uint8_t>(kPayload.size());
-        std::copy(kPayload.begin(), kPayload.end(), out.begin() + static_cast<std::ptrdiff_t>(idByte + 3));
+        tag = zel::link::NextTag(tag);
+        link::FramePacket(1, tag, kPayload, std::span<std::uint8_t>(out).subspan(idByte));
         const auto written = hid ? hidDevice->Write(out, 5000) : bulkDevice->Write(out, 5000);
         std::size_t count = 0;
         auto read = zel::platform::IoResult::Error;
         do {
             read = hid ? hidDevice->Read(in, count, 5000) : bulkDevice->Read(in, count, 5000);
-        } while (read == zel::platform::IoResult::Ok && (in[idByte] & 0x7F) != tag);
+        } while (read == zel::platform::IoResult::Ok && (in[idByte] & link::kTagSequenceMask) != tag);
         if (written != zel::platform::IoResult::Ok || read != zel::platform::IoResult::Ok) {
             state.SkipWithError("exchange failed");
             return;

@@ -3,22 +3,41 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <stdexcept>
 #include <thread>
+
+#include "platform/support/blocked_thread.h"
+#include "platform/thread_id.h"
 
 namespace zel {
 namespace {
 
-using namespace std::chrono_literals;
+// A thread that takes the lock once and then gives it back; `taken` says when it got it.
+class Contender {
+public:
+    Contender(CMutex2& mutex, std::atomic<bool>& taken)
+        : m_thread([this, &mutex, &taken] {
+              m_id.store(platform::CurrentThreadId());
+              ScopedMutex scoped(mutex);
+              taken = true;
+          }) {}
+    ~Contender() { Join(); }
+    Contender(const Contender&) = delete;
+    Contender& operator=(const Contender&) = delete;
 
-// Starts a thread that takes the lock once and then gives it back; `taken` says when it got it.
-std::thread Contender(CMutex2& mutex, std::atomic<bool>& taken) {
-    return std::thread([&mutex, &taken] {
-        ScopedMutex scoped(mutex);
-        taken = true;
-    });
-}
+    // Whether it is blocked waiting for the lock (a signal, not a guess from a sleep).
+    bool Waiting() {
+        while (m_id.load() == 0) std::this_thread::yield();
+        return test::WaitUntilBlockedInFutex(m_id.load(), 5000);
+    }
+    void Join() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    std::atomic<pid_t> m_id{0};
+    std::thread m_thread;
+};
 
 TEST(CMutex2Test, TheOwnerReentersAndOthersWaitUntilEveryLevelIsGivenBack) {
     CMutex2 mutex;
@@ -27,13 +46,13 @@ TEST(CMutex2Test, TheOwnerReentersAndOthersWaitUntilEveryLevelIsGivenBack) {
     mutex.Lock();
     EXPECT_EQ(mutex.GetDepth(), 3);
     std::atomic<bool> taken{false};
-    std::thread other = Contender(mutex, taken);
+    Contender other(mutex, taken);
     for (int depth = 3; depth > 0; --depth) {
-        std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(other.Waiting()) << "depth " << depth;
         EXPECT_FALSE(taken) << "depth " << depth;
         mutex.Unlock();
     }
-    other.join();
+    other.Join();
     EXPECT_TRUE(taken);
     EXPECT_EQ(mutex.GetDepth(), 0);
 }
@@ -48,7 +67,7 @@ TEST(CMutex2Test, ScopedMutexGivesItsLevelBackWhenAnExceptionPasses) {
     } catch (const std::runtime_error&) {
     }
     std::atomic<bool> taken{false};
-    Contender(mutex, taken).join();
+    Contender(mutex, taken).Join();
     EXPECT_TRUE(taken);
 }
 
@@ -58,11 +77,11 @@ TEST(CMutex2Test, UnlockFromAThreadThatDoesNotHoldItChangesNothing) {
     std::thread([&mutex] { mutex.Unlock(); }).join();
     EXPECT_EQ(mutex.GetDepth(), 1);
     std::atomic<bool> taken{false};
-    std::thread other = Contender(mutex, taken);
-    std::this_thread::sleep_for(50ms);
+    Contender other(mutex, taken);
+    EXPECT_TRUE(other.Waiting());
     EXPECT_FALSE(taken);
     mutex.Unlock();
-    other.join();
+    other.Join();
     EXPECT_TRUE(taken);
     mutex.Unlock();  // not held: nothing
     mutex.Lock();

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "platform/support/blocked_thread.h"
 #include "platform/support/child_process.h"
 #include "platform/support/objects_folder.h"
+#include "platform/thread_id.h"
 
 namespace zel::platform {
 namespace {
@@ -80,13 +83,17 @@ TEST_F(NamedMutexTest, TimedWaitsEndWhenTheHolderReleasesOrTheTimeRunsOut) {
     EXPECT_EQ(mutex.Wait(150), Wait::TimedOut);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
 
-    // A waiter without limit gets it once the child lets go.
+    // A waiter without limit gets it once the child lets go; the child lets go only once the
+    // waiter is really waiting.
     Wait result = Wait::Failed;
+    std::atomic<pid_t> waiterId{0};
     std::thread waiter([&] {
+        waiterId.store(CurrentThreadId());
         result = mutex.Wait(-1);
         if (result == Wait::Signalled) mutex.Release();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (waiterId.load() == 0) std::this_thread::yield();
+    EXPECT_TRUE(test::WaitUntilBlockedInFutex(waiterId.load(), 5000)) << "the waiter never waited";
     EXPECT_EQ(child.Ask("release"), "ok");
     waiter.join();
     EXPECT_EQ(result, Wait::Signalled);

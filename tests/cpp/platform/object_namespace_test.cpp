@@ -1,6 +1,7 @@
 #include "platform/object_namespace.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "platform/named_mutex.h"
 #include "platform/named_shared_memory.h"
 #include "platform/support/objects_folder.h"
+#include "platform/support/scoped_env.h"
 
 namespace zel::platform {
 namespace {
@@ -48,6 +50,31 @@ TEST(ObjectFileNameTest, RefusesEmptyAndOverlongNames) {
     EXPECT_FALSE(ObjectFileName(ObjectKind::Mutex, std::string(127, '/'), file, error));
     EXPECT_NE(error.find("too long"), std::string::npos) << error;
     EXPECT_TRUE(ObjectFileName(ObjectKind::Mutex, std::string(127, 'x'), file, error)) << error;
+}
+
+TEST(ObjectsFolderPathTest, TheUsersFolderWhateverElseTheEnvironmentSays) {
+    const std::string users = "/tmp/zel-objects-" + std::to_string(::geteuid());
+    struct Case {
+        const char* runtime;
+        const char* tmpdir;
+        const char* home;
+    };
+    for (const Case& c : {Case{"/run/user/7", "/var/tmp", "/home/me"}, Case{nullptr, nullptr, nullptr},
+                          Case{"relative", "/somewhere", "/"}}) {
+        test::ScopedEnv objects(kObjectsDirVariable, nullptr);
+        test::ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+        test::ScopedEnv tmpdir("TMPDIR", c.tmpdir);
+        test::ScopedEnv home("HOME", c.home);
+        std::string folder;
+        std::string error;
+        ASSERT_TRUE(ObjectsFolderPath(folder, error)) << error;
+        EXPECT_EQ(folder, users);
+    }
+    test::ScopedEnv objects(kObjectsDirVariable, "/srv/objects");
+    std::string folder;
+    std::string error;
+    ASSERT_TRUE(ObjectsFolderPath(folder, error)) << error;
+    EXPECT_EQ(folder, "/srv/objects") << "tests name a folder of their own";
 }
 
 class ObjectNamespaceTest : public test::ObjectsFolderTest {};

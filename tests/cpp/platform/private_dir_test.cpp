@@ -1,5 +1,7 @@
 #include "platform/private_dir.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +66,44 @@ TEST_F(PrivateDirTest, ReportsAFolderThatCannotBeCreated) {
     std::string error;
     EXPECT_FALSE(EnsurePrivateDir(m_base + "/no/such/parent", error));
     EXPECT_NE(error.find("cannot create folder"), std::string::npos) << error;
+}
+
+TEST(UserMeetingFolderTest, ComesFromTheUserIdAlone) {
+    const std::string uid = std::to_string(::geteuid());
+    EXPECT_EQ(UserMeetingFolder("objects"), "/tmp/zel-objects-" + uid);
+    EXPECT_EQ(UserMeetingFolder("vbus"), "/tmp/zel-vbus-" + uid);
+}
+
+// What systemd-tmpfiles tries before it cleans a folder: an exclusive BSD lock, without waiting.
+bool CleanerCouldLock(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return locked;
+}
+
+TEST_F(PrivateDirTest, AHeldFolderKeepsCleanersOffAndOthersMayHoldItToo) {
+    std::string error;
+    const std::string dir = m_base + "/held";
+    ASSERT_TRUE(EnsurePrivateDir(dir, error)) << error;
+    EXPECT_TRUE(CleanerCouldLock(dir));
+    {
+        FolderHold hold;
+        ASSERT_TRUE(hold.Take(dir, error)) << error;
+        EXPECT_TRUE(hold.Holds());
+        EXPECT_FALSE(CleanerCouldLock(dir));
+        FolderHold another;  // a second process of the user holds it as well
+        EXPECT_TRUE(another.Take(dir, error)) << error;
+        hold.Release();
+        EXPECT_FALSE(CleanerCouldLock(dir)) << "still held by the other";
+    }
+    EXPECT_TRUE(CleanerCouldLock(dir)) << "let go when the holds end";
+
+    FolderHold none;
+    EXPECT_FALSE(none.Take(m_base + "/missing", error));
+    EXPECT_NE(error.find("cannot open folder"), std::string::npos) << error;
+    EXPECT_FALSE(none.Holds());
 }
 
 }  // namespace

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
+#include "platform/support/scoped_env.h"
 #include "platform/vbus_layout.h"
 
 namespace zel::platform {
@@ -78,34 +77,22 @@ TEST(VbusDescription, RefusesWhatItCannotTrust) {
     }
 }
 
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
-TEST(VbusDir, BusVariableThenRuntimeFolderThenTmp) {
+TEST(VbusDir, TheBusVariableElseTheUsersFolderWhateverElseTheEnvironmentSays) {
     struct Case {
         const char* bus;
         const char* runtime;
+        const char* tmpdir;
         std::string expected;
     };
-    const std::string tmp = "/tmp/zel-vbus-" + std::to_string(::geteuid());
-    for (const Case& c : {Case{"/srv/bus", "/run/user/7", "/srv/bus"},
-                          Case{nullptr, "/run/user/7", "/run/user/7/zel-vbus"},
-                          Case{"", "/run/user/7", "/run/user/7/zel-vbus"},
-                          Case{nullptr, nullptr, tmp},
-                          Case{nullptr, "relative/dir", tmp}}) {
-        ScopedEnv bus("ZEL_VBUS_DIR", c.bus);
-        ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+    const std::string users = "/tmp/zel-vbus-" + std::to_string(::geteuid());
+    for (const Case& c : {Case{"/srv/bus", "/run/user/7", nullptr, "/srv/bus"},
+                          Case{nullptr, "/run/user/7", "/var/tmp", users},
+                          Case{"", "/run/user/7", nullptr, users},
+                          Case{nullptr, nullptr, nullptr, users},
+                          Case{nullptr, "relative/dir", "/somewhere", users}}) {
+        test::ScopedEnv bus(kVbusDirVariable, c.bus);
+        test::ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+        test::ScopedEnv tmpdir("TMPDIR", c.tmpdir);
         EXPECT_EQ(DefaultVbusDir(), c.expected);
     }
 }

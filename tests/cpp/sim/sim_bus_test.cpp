@@ -12,13 +12,13 @@
 
 #include "platform/vbus_bulk_backend.h"
 #include "platform/vbus_hid_backend.h"
-#include "platform/zel_link_map.h"
+#include "link/commands.h"
+#include "link/products.h"
 #include "sim/support/running_sim.h"
 
 namespace zel::testing {
 namespace {
 
-namespace link = platform::link;
 using platform::BulkKind;
 using platform::IoResult;
 using platform::OpenStatus;

@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/zel_link_map.h"
+#include "link/products.h"
 #include "sim/adapter_config.h"
 #include "sim/c8051_board.h"
 #include "sim/command_line.h"
@@ -20,8 +21,6 @@
 
 namespace zel::testing {
 namespace {
-
-namespace link = platform::link;
 
 TEST(ControlCommands, EachCommandDoesWhatItSays) {
     RunningSim sim({"pid=0x5200,id=00C0FFEE,fw=6900,board=m0-demo", "pid=0x511B,board=none"});
@@ -50,6 +49,21 @@ TEST(ControlCommands, EachCommandDoesWhatItSays) {
     EXPECT_EQ(sim.Control("count? 1"), "0\nok\n");
     EXPECT_NE(sim.Control("help").find("fault I none|noreply|stale N|error CODE|slow MS|short [N]"),
               std::string::npos);
+}
+
+TEST(ControlCommands, HelpListsExactlyTheCommandsThatAreUnderstood) {
+    RunningSim sim({"pid=0x5200,board=m0"});
+    ASSERT_TRUE(sim.Started());
+    const std::string help = sim.Control("help");
+    EXPECT_EQ(help,
+              "list\nplug I\nunplug I\npower I on|off\nlcd I <hex>\nlcd? I\nleds? I\n"
+              "fault I none|noreply|stale N|error CODE|slow MS|short [N]\ndemo I on|off\ncount? I\nok\n");
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line) && line != "ok";) {
+        const std::string name = line.substr(0, line.find(' '));
+        EXPECT_EQ(sim.Control(name + (name == "list" ? "" : " 0 x y")).find("unknown command"), std::string::npos)
+            << name;
+    }
 }
 
 TEST(ControlCommands, MistakesGetAClearError) {
@@ -116,7 +130,7 @@ TEST(AdapterSpec, KeysAndDefaults) {
                                       "power=off,plugged=no,pipe=winusb,serial=Bench_2,marker=DB",
                                       3, config, error)) << error;
     EXPECT_EQ(config.generation, 0);
-    EXPECT_EQ(config.pipe, sim::PipeKind::WinUsb);
+    EXPECT_EQ(config.pipe, link::PipeKind::WinUsb);
     EXPECT_EQ(config.adapterId, 0xDEADBEEFu);
     EXPECT_EQ(config.firmwareVersion, 6000u);
     EXPECT_EQ(config.board.kind, sim::BoardKind::C8051);
@@ -136,7 +150,7 @@ TEST(AdapterSpec, KeysAndDefaults) {
 
     const sim::AdapterConfig demo = sim::DemoAdapterConfig();
     EXPECT_EQ(demo.productId, 0x5200);
-    EXPECT_EQ(demo.pipe, sim::PipeKind::WinUsb);
+    EXPECT_EQ(demo.pipe, link::PipeKind::WinUsb);
     EXPECT_EQ(demo.board.kind, sim::BoardKind::CortexM0);
     EXPECT_TRUE(demo.board.demo);
 }

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/zel_link_map.h"
+#include "link/adapter_errors.h"
+#include "link/commands.h"
 #include "sim/support/running_sim.h"
 
 namespace zel::testing {
 namespace {
 
-namespace link = platform::link;
 using platform::IoResult;
 
 class FaultTest : public ::testing::TestWithParam<const char*> {

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/zel_link_map.h"
+#include "link/adapter_errors.h"
+#include "link/commands.h"
+#include "link/target_map.h"
 #include "sim/support/running_sim.h"
 
 namespace zel::testing {
 namespace {
 
-namespace link = platform::link;
 using platform::IoResult;
 
 struct InterfaceCase {

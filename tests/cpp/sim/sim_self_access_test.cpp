@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "platform/zel_link_map.h"
+#include "link/adapter_mcu_map.h"
+#include "link/commands.h"
 #include "sim/support/running_sim.h"
 
 namespace zel::testing {
 namespace {
 
-namespace link = platform::link;
 constexpr std::uint32_t kRead = 0xFFFFFFFF;
 
 struct GenerationCase {

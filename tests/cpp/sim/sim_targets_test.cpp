@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/zel_link_map.h"
+#include "link/adapter_errors.h"
+#include "link/commands.h"
+#include "link/target_map.h"
 #include "sim/support/running_sim.h"
 
 namespace zel::testing {
 namespace {
-
-namespace link = platform::link;
 
 Reply Configure(TestLink& target, std::uint32_t kind) {
     return target.Transact(Command(link::kCmdSetConnectConfig, {1000, kind, 3300, 1, 0}));

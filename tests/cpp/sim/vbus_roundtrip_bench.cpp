@@ -5,12 +5,13 @@
 
 #include <string>
 
-#include "platform/zel_link_map.h"
+#include "link/commands.h"
+#include "link/target_map.h"
 #include "sim/support/running_sim.h"
 
 namespace {
 
-namespace link = zel::platform::link;
+namespace link = zel::link;
 using zel::testing::Command;
 
 void RoundTrip(benchmark::State& state, const std::string& setup, const std::string& interfaceTag,

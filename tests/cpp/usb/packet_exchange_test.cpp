@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "lock/scoped_share_lock.h"
 #include "platform/support/objects_folder.h"
 #include "usb/hid_cmd.h"
-#include "usb/scoped_share_lock.h"
 #include "usb/support/scripted_backend.h"
 #include "usb/win_usb.h"
 
@@ -263,12 +263,37 @@ TEST_F(PacketExchangeTest, OnlyStaleRepliesEndOnceTheTimeOutHasPassed) {
     EXPECT_GT(m_hidScript->QueuedCount(), 20u);
 }
 
-TEST_F(PacketExchangeTest, AFailedReadOrWriteIsReportedNotWaitedOut) {
+TEST_F(PacketExchangeTest, AFailedReadOrWriteIsReportedNotWaitedOutAndKeepsItsCause) {
     CHidCmd& hid = Hid(0);
+    m_hidScript->ExpectWrite({}, 65, {{HidReport(Packet(0, 1, {}))}});
+    EXPECT_TRUE(Exchange(hid, {0x01}).received);
+    EXPECT_EQ(hid.GetLastOutcome(), TransferOutcome::Ok);
     m_hidScript->ExpectWrite({}, 65, {{{}, 0, platform::IoResult::Disconnected}});
     EXPECT_FALSE(Exchange(hid, {0x01}).received);
-    m_hidScript->FailWrites(platform::IoResult::Disconnected);
+    EXPECT_EQ(hid.GetLastOutcome(), TransferOutcome::Disconnected);
+    m_hidScript->ExpectWrite({}, 65);
+    EXPECT_FALSE(Exchange(hid, {0x01}).received);
+    EXPECT_EQ(hid.GetLastOutcome(), TransferOutcome::Timeout);
+    m_hidScript->FailWrites(platform::IoResult::Cancelled);
     EXPECT_FALSE(Exchange(hid, {0x01}).sent);
+    EXPECT_EQ(hid.GetLastOutcome(), TransferOutcome::Cancelled);
+}
+
+TEST_F(PacketExchangeTest, ReplyTooShortForItsHeaderIsMalformedAndStaleOnlyIsATimeOut) {
+    CWinUSB& winUsb = WinUsb(1);
+    m_bulkScript->ExpectWrite({}, 512, {{Bytes{0x01, 0x00}}});  // our tag, half a length
+    EXPECT_FALSE(Exchange(winUsb, {0x01}).received);
+    EXPECT_EQ(winUsb.GetLastOutcome(), TransferOutcome::Malformed);
+    std::vector<Incoming> stale;
+    for (int i = 0; i < 10; ++i) stale.push_back({Packet(1, 0x50, {}, 512), 5});
+    m_bulkScript->ExpectWrite({}, 512, std::move(stale));
+    EXPECT_FALSE(Exchange(winUsb, {0x01}, 64, /*timeoutMs=*/10).received);
+    EXPECT_EQ(winUsb.GetLastOutcome(), TransferOutcome::Timeout);
+    winUsb.SelectDevice(3);  // no such device: nothing current
+    Bytes buffer(512);
+    unsigned count = 0;
+    EXPECT_FALSE(winUsb.Read(buffer.data(), 512, &count, 10));
+    EXPECT_EQ(winUsb.GetLastOutcome(), TransferOutcome::NoDevice);
 }
 
 TEST_F(PacketExchangeTest, RefusesPacketSizesItsBufferCannotHold) {
@@ -276,6 +301,7 @@ TEST_F(PacketExchangeTest, RefusesPacketSizesItsBufferCannotHold) {
     CHidCmd& hid = Hid(0, 1999);
     EXPECT_EQ(hid.GetPacketSize(0), 1999);
     EXPECT_FALSE(Exchange(hid, Counting(1500)).sent);
+    EXPECT_EQ(hid.GetLastOutcome(), TransferOutcome::Error);
     EXPECT_TRUE(m_hidScript->Written().empty());
 }
 

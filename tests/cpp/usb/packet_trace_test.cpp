@@ -38,5 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "zel-usb hid gen1 < 2: 01 00"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST(PacketTraceFailure, SaysWhichWayAndWhy) {
+    EXPECT_EQ(FormatTransferFailure("winusb", 1, TraceDirection::In, TransferOutcome::Timeout),
+              "zel-usb winusb gen1 < time-out");
+    EXPECT_EQ(FormatTransferFailure("hid", 0, TraceDirection::Out, TransferOutcome::Disconnected),
+              "zel-usb hid gen0 > disconnected");
+    EXPECT_EQ(FormatTransferFailure("bulk", 0, TraceDirection::In, TransferOutcome::Malformed),
+              "zel-usb bulk gen0 < malformed reply");
+}
+
 }  // namespace
 }  // namespace zel

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "lock/scoped_share_lock.h"
 #include "platform/support/objects_folder.h"
 #include "usb/bulk_usb.h"
 #include "usb/hid_cmd.h"
-#include "usb/scoped_share_lock.h"
 #include "usb/support/scripted_backend.h"
 #include "usb/usb_cmd_share.h"
 #include "usb/win_usb.h"

@@ -10,6 +10,7 @@
 //
 //   zel_transact_child <marker 0|1> <count>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,20 +20,9 @@
 
 #include "ice/ice.h"
 #include "ice/ice_exception.h"
+#include "link/byte_order.h"
+#include "link/commands.h"
 #include "lock/mutex2.h"
-
-namespace {
-
-void PutWord(std::uint8_t* bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t Word(const std::uint8_t* bytes) {
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
@@ -47,20 +37,18 @@ int main(int argc, char** argv) {
     try {
         for (int i = 0; i < count; ++i) {
             const std::uint32_t level = (marker << 15) | (static_cast<std::uint32_t>(i) & 0x7FFF);
-            std::uint8_t command[24] = {};
-            PutWord(command, 0xA2);
-            PutWord(command + 4, 1000);
-            PutWord(command + 8, 0x400);
-            PutWord(command + 12, level);
-            PutWord(command + 16, 1);
-            std::uint8_t reply[16] = {};
+            const auto command = zel::link::Request(zel::link::kCmdSetConnectConfig, 1000,
+                                                    zel::link::kTargetKindCortexM, level, 1, 0);
+            std::array<std::uint8_t, 16> reply{};
             unsigned length = 0;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
             zel::ScopedMutex lock(session.GetSessionLock());
-            session.Transact(command, sizeof command, reply, sizeof reply, &length, zel::kCommandTimeoutMs, true);
-            if (length < 12 || reply[0] != 0xA2 || (Word(reply + 8) & 0xFFFF) != level) {
-                std::printf("mismatch at %d: sent level %u, got %u (%u bytes)\n", i, level, Word(reply + 8) & 0xFFFF,
-                            length);
+            session.Transact(command.data(), static_cast<unsigned>(command.size()), reply.data(),
+                             static_cast<unsigned>(reply.size()), &length,
+                             zel::kCommandTimeoutMs, true);
+            const std::uint32_t echoed = zel::link::LoadU32(reply, 8) & 0xFFFF;
+            if (length < 12 || reply[0] != zel::link::kCmdSetConnectConfig || echoed != level) {
+                std::printf("mismatch at %d: sent level %u, got %u (%u bytes)\n", i, level, echoed, length);
                 return 1;
             }
         }

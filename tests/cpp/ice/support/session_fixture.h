@@ -73,10 +73,4 @@ inline std::string ErrorOf(const std::function<void()>& action) {
     return "";
 }
 
-inline std::uint32_t WordAt(const Bytes& bytes, std::size_t offset) {
-    if (bytes.size() < offset + 4) return 0;
-    return std::uint32_t{bytes[offset]} | std::uint32_t{bytes[offset + 1]} << 8 |
-           std::uint32_t{bytes[offset + 2]} << 16 | std::uint32_t{bytes[offset + 3]} << 24;
-}
-
 }  // namespace zel::testing

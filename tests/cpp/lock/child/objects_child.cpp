@@ -18,16 +18,17 @@
 #include <string>
 #include <thread>
 
+#include "link/framing.h"
 #include "lock/adapter_in_use.h"
 #include "lock/ice_global_mutex.h"
 #include "lock/lock_names.h"
+#include "lock/object_names.h"
 #include "lock/one_instance.h"
+#include "lock/scoped_share_lock.h"
+#include "lock/share_area.h"
+#include "lock/support/tag_record.h"
 #include "platform/named_mutex.h"
 #include "platform/named_shared_memory.h"
-#include "usb/object_names.h"
-#include "usb/scoped_share_lock.h"
-#include "usb/share_area.h"
-#include "usb/usb_cmd_share.h"
 
 namespace {
 
@@ -57,16 +58,16 @@ const char* WaitText(NamedMutex::WaitResult result) {
 struct Objects {
     NamedMutex mutex;
     zel::platform::NamedSharedMemory record;
-    zel::ShareAreaList<zel::CUsbCmdShare> areas;
+    zel::ShareAreaList<zel::test::TagRecord> areas;
     std::unique_ptr<zel::CICEGlobalMutex> global;
     std::unique_ptr<zel::COneInstance> guard;
 };
 
-std::string Advance(zel::ShareArea<zel::CUsbCmdShare>& area) {
+std::string Advance(zel::ShareArea<zel::test::TagRecord>& area) {
     try {
-        zel::CUsbCmdShare* record = area.Data();
+        zel::test::TagRecord* record = area.Data();
         if (record == nullptr) return "no-record";
-        record->m_bLastTag = zel::NextTag(record->m_bLastTag);
+        record->m_bLastTag = zel::link::NextTag(record->m_bLastTag);
         return std::to_string(record->m_bLastTag);
     } catch (const std::runtime_error& error) {
         return error.what();
@@ -158,7 +159,7 @@ std::string Run(Objects& objects, const std::string& line) {
         return "ok";
     }
     if (command == "transact") {
-        zel::ScopedShareLock<zel::ShareArea<zel::CUsbCmdShare>> lock(&objects.areas);
+        zel::ScopedShareLock<zel::ShareArea<zel::test::TagRecord>> lock(&objects.areas);
         return Advance(objects.areas.front());
     }
     if (command == "close-area") {

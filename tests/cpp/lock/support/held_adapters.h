@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lock/lock_names.h"
-#include "usb/one_instance2.h"
+#include "lock/one_instance2.h"
 
 namespace zel::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 // For the benchmark programs: a private object namespace for the whole run, removed at the end.
-// It is made under $TMPDIR (default /tmp); TMPDIR=/dev/shm measures on tmpfs, like the runtime
-// folder the program uses when $XDG_RUNTIME_DIR is set.
+// It is made under $TMPDIR (default /tmp, where the program's own folder is); TMPDIR=/dev/shm
+// measures on tmpfs, which /tmp is on many systems.
 
 #include <cstdlib>
 #include <string>

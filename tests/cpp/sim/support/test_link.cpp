@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
+#include "link/byte_order.h"
+#include "link/commands.h"
+#include "link/framing.h"
 #include "platform/vbus_bulk_backend.h"
 #include "platform/vbus_hid_backend.h"
 
@@ -11,14 +13,7 @@ namespace zel::testing {
 
 using platform::IoResult;
 
-std::uint32_t Reply::Word(std::size_t index) const {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const std::size_t at = 4 * index + i;
-        if (at < payload.size()) value |= static_cast<std::uint32_t>(payload[at]) << (8 * i);
-    }
-    return value;
-}
+std::uint32_t Reply::Word(std::size_t index) const { return link::LoadU32(payload, 4 * index); }
 
 std::unique_ptr<TestLink> TestLink::Open(const std::string& busDir, const std::string& serial,
                                          const std::string& interfaceTag, int generation) {
@@ -60,16 +55,12 @@ IoResult TestLink::SendRaw(std::span<const std::uint8_t> transfer) {
 }
 
 IoResult TestLink::Send(std::span<const std::uint8_t> payload, std::uint8_t tag) {
-    const std::size_t header = m_generation == 1 ? 3 : 2;
-    const std::size_t length = std::min<std::size_t>(payload.size(), m_packetSize - header);
-    std::vector<std::uint8_t> packet;
-    if (m_hid) packet.push_back(0);  // report ID
-    packet.push_back(tag);
-    if (m_generation == 1) packet.push_back(static_cast<std::uint8_t>(length >> 8));
-    packet.push_back(static_cast<std::uint8_t>(length & 0xFF));
-    packet.insert(packet.end(), payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(length));
-    packet.resize((m_hid ? 1 : 0) + m_packetSize, 0);  // always the full packet
-    return SendRaw(packet);
+    // Always the full packet; the payload is cut to what one packet carries.
+    const std::size_t idByte = m_hid ? 1 : 0;
+    std::vector<std::uint8_t> transfer(idByte + m_packetSize, 0);
+    if (m_hid) transfer[0] = link::kHidReportId;
+    link::FramePacket(m_generation, tag, payload, std::span<std::uint8_t>(transfer).subspan(idByte));
+    return SendRaw(transfer);
 }
 
 Reply TestLink::Receive(unsigned timeoutMs) {
@@ -80,27 +71,23 @@ Reply TestLink::Receive(unsigned timeoutMs) {
     if (reply.result != IoResult::Ok) return reply;
     std::span<const std::uint8_t> packet(buffer.data(), count);
     if (m_hid) {
-        if (packet.empty() || packet[0] != 0) {
+        if (packet.empty() || packet[0] != link::kHidReportId) {
             reply.result = IoResult::Error;
             return reply;
         }
         packet = packet.subspan(1);
     }
     reply.packetBytes = packet.size();
-    const std::size_t header = m_generation == 1 ? 3 : 2;
-    if (packet.empty()) return reply;
-    reply.tag = packet[0] & 0x7F;
-    reply.error = (packet[0] & 0x80) != 0;
-    if (packet.size() < header) return reply;
-    std::size_t length = m_generation == 1 ? (std::size_t{packet[1]} << 8) | packet[2] : packet[1];
-    length = std::min(length, packet.size() - header);
-    reply.payload.assign(packet.begin() + static_cast<std::ptrdiff_t>(header),
-                         packet.begin() + static_cast<std::ptrdiff_t>(header + length));
+    link::Unframed framed;
+    link::Unframe(m_generation, packet, framed);  // a short packet keeps its tag and no payload
+    reply.tag = framed.tag;
+    reply.error = framed.error;
+    reply.payload.assign(framed.payload.begin(), framed.payload.end());
     return reply;
 }
 
 Reply TestLink::Transact(std::span<const std::uint8_t> payload, unsigned timeoutMs) {
-    m_tag = static_cast<std::uint8_t>((m_tag + 1) & 0x7F);
+    m_tag = link::NextTag(m_tag);
     Reply reply;
     reply.result = Send(payload, m_tag);
     if (reply.result != IoResult::Ok) return reply;
@@ -112,18 +99,15 @@ Reply TestLink::Transact(std::span<const std::uint8_t> payload, unsigned timeout
 }
 
 std::uint32_t TestLink::ErrorQuery() {
-    const Reply reply = Transact(Command(0xFC));
+    const Reply reply = Transact(Command(link::kCmdErrorQuery));
     if (reply.result != IoResult::Ok || reply.error || reply.payload.size() < 4) return 0xFFFFFFFF;
     return reply.Word(0);
 }
 
 std::vector<std::uint8_t> Command(std::uint32_t code, std::initializer_list<std::uint32_t> words) {
     std::vector<std::uint8_t> bytes;
-    auto put = [&bytes](std::uint32_t value) {
-        for (unsigned i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    };
-    put(code);
-    for (const std::uint32_t word : words) put(word);
+    link::AppendU32(bytes, code);
+    for (const std::uint32_t word : words) link::AppendU32(bytes, word);
     return bytes;
 }
 
@@ -134,9 +118,7 @@ std::vector<std::uint8_t> BatchCommand(std::uint32_t code, std::initializer_list
     bytes.push_back(0xFF);  // first outputs wanted
     bytes.push_back(0);     // reserved
     for (const BatchItem& item : items) {
-        for (const std::uint32_t value : {item.address, item.value, item.mask}) {
-            for (unsigned i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-        }
+        for (const std::uint32_t value : {item.address, item.value, item.mask}) link::AppendU32(bytes, value);
     }
     return bytes;
 }

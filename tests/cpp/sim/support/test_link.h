@@ -1,7 +1,7 @@
 #pragma once
 // The host side of one adapter interface for tests: opens it through the virtual-bus backends,
-// frames command payloads with tags as the host's transports do (1-byte length in generation 0,
-// 2-byte big-endian in generation 1, full packets), and matches replies by tag.
+// frames command payloads with tags with the framer the host's transports use (full packets),
+// and matches replies by tag.
 
 #include <cstdint>
 #include <initializer_list>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "link/framing.h"
 #include "platform/bulk_backend.h"
 #include "platform/hid_backend.h"
 
@@ -46,7 +47,7 @@ public:
 
     bool IsHid() const { return m_hid != nullptr; }
     unsigned PacketSize() const { return m_packetSize; }
-    unsigned MaxPayload() const { return m_packetSize - (m_generation == 1 ? 3u : 2u); }
+    unsigned MaxPayload() const { return link::MaxPayload(m_generation, m_packetSize); }
     std::uint8_t LastTag() const { return m_tag; }
     void SetTag(std::uint8_t tag) { m_tag = tag; }
     unsigned staleSeen = 0;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <thread>
 
+#include "link/framing.h"
+
 namespace zel::testing {
 namespace {
 
@@ -178,18 +180,15 @@ platform::BulkDeviceInfo BulkInfo(const std::string& path, platform::BulkKind ki
 }
 
 Bytes Packet(int generation, std::uint8_t tag, const Bytes& payload, std::size_t packetSize, std::uint8_t fill) {
-    Bytes packet{tag};
-    if (generation == 1) packet.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
-    packet.push_back(static_cast<std::uint8_t>(payload.size() & 0xFF));
-    packet.insert(packet.end(), payload.begin(), payload.end());
-    if (packetSize > packet.size()) packet.resize(packetSize, fill);
+    Bytes packet(std::max(link::HeaderSize(generation) + payload.size(), packetSize), fill);
+    link::FramePacket(generation, tag, payload, packet);
     return packet;
 }
 
 Bytes HidReport(const Bytes& packet) {
-    // Report id 0, then the packet. Sized up front: GCC 12 at -O3 misreads a growing insert here
-    // as an out-of-bounds copy.
-    Bytes report(packet.size() + 1, 0);
+    // Report id, then the packet. Sized up front: GCC 12 at -O3 misreads a growing insert here as
+    // an out-of-bounds copy.
+    Bytes report(packet.size() + 1, link::kHidReportId);
     std::copy(packet.begin(), packet.end(), report.begin() + 1);
     return report;
 }

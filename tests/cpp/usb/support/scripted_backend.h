@@ -13,12 +13,22 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "link/products.h"
 #include "platform/bulk_backend.h"
 #include "platform/hid_backend.h"
+#include "usb/transfer_outcome.h"
+
+namespace zel {
+
+// GoogleTest shows outcomes by name.
+inline void PrintTo(TransferOutcome outcome, std::ostream* out) { *out << TransferOutcomeName(outcome); }
+
+}  // namespace zel
 
 namespace zel::testing {
 
@@ -102,12 +112,12 @@ private:
 
 // Device descriptions for the scripts: a HID interface with 64-byte packets, a bulk interface.
 platform::HidDeviceInfo HidInfo(const std::string& path, std::uint16_t productId, int interfaceNumber,
-                                std::uint16_t packetSize = 64, std::uint16_t vendorId = 0x0416);
+                                std::uint16_t packetSize = 64, std::uint16_t vendorId = link::kVendorId);
 platform::BulkDeviceInfo BulkInfo(const std::string& path, platform::BulkKind kind, std::uint16_t productId,
-                                  std::uint16_t packetSize, std::uint16_t vendorId = 0x0416);
+                                  std::uint16_t packetSize, std::uint16_t vendorId = link::kVendorId);
 
-// A framed packet: tag, length (1 byte in generation 0, 2 bytes big-endian in generation 1),
-// payload; padded with `fill` to `packetSize` when that is given (0: not padded).
+// A packet framed as the transports frame it (link/framing.h): tag byte, length, payload;
+// padded with `fill` to `packetSize` when that is given (0: not padded).
 Bytes Packet(int generation, std::uint8_t tag, const Bytes& payload, std::size_t packetSize = 0,
              std::uint8_t fill = 0);
 // The same as a HID transfer: report ID 0 first.

@@ -1,4 +1,4 @@
-#include "usb/one_instance2.h"
+#include "lock/one_instance2.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,8 @@
-#include "usb/object_names.h"
+#include "lock/object_names.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "usb/usb_cmd_share.h"
 
 namespace zel {
 namespace {
@@ -21,23 +19,6 @@ TEST(ObjectNamesTest, ABaseAndItsSuffixAreCutTo127Characters) {
         {std::string(126, 'a') + "\xC3\xA9" + "zz", "", std::string(126, 'a') + "\xC3\xA9"},
     };
     for (const Case& c : cases) EXPECT_EQ(MakeObjectName(c.base, c.suffix), c.expected) << c.base;
-}
-
-TEST(ObjectNamesTest, ACommandAreaIsNamedAfterItsDevicePathWithOnlyLettersAndDigitsKept) {
-    struct Case { const char* path; const char* base; };
-    const Case cases[] = {
-        {"hidraw3", "hidraw3"},
-        {"/dev/hidraw3", "_dev_hidraw3"},
-        {"/run/user/0/zel-vbus/dev-1#if3", "_run_user_0_zel_vbus_dev_1_if3"},
-        {"caf\xC3\xA9", "caf_"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(CommandAreaBaseName(c.path), c.base) << c.path;
-}
-
-TEST(ObjectNamesTest, TagsRunFrom1To127ThenWrapTo0) {
-    EXPECT_EQ(NextTag(0), 1);
-    EXPECT_EQ(NextTag(126), 127);
-    EXPECT_EQ(NextTag(127), 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "usb/object_names.h"
+#include "lock/object_names.h"
 
 namespace zel {
 

@@ -4,14 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "link/framing.h"
+#include "lock/scoped_share_lock.h"
+#include "lock/share_area.h"
+#include "lock/support/tag_record.h"
 #include "platform/support/bench_objects_folder.h"
-#include "usb/scoped_share_lock.h"
-#include "usb/share_area.h"
-#include "usb/usb_cmd_share.h"
 
 namespace {
 
-using zel::CUsbCmdShare;
+using CUsbCmdShare = zel::test::TagRecord;
 using zel::ShareArea;
 
 void BM_ScopedShareLockCycle(benchmark::State& state) {
@@ -23,7 +24,7 @@ void BM_ScopedShareLockCycle(benchmark::State& state) {
     for (auto _ : state) {
         zel::ScopedShareLock<ShareArea<CUsbCmdShare>> lock(&areas);
         CUsbCmdShare* record = areas.front().Data();
-        record->m_bLastTag = zel::NextTag(record->m_bLastTag);
+        record->m_bLastTag = zel::link::NextTag(record->m_bLastTag);
         benchmark::DoNotOptimize(record->m_bLastTag);
     }
 }

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "lock/object_names.h"
+#include "lock/one_instance2.h"
 #include "platform/named_shared_memory.h"
-#include "usb/object_names.h"
-#include "usb/one_instance2.h"
 
 namespace zel {
 

@@ -1,8 +1,8 @@
-#include "usb/one_instance2.h"
+#include "lock/one_instance2.h"
 
 #include <stdexcept>
 
-#include "usb/object_names.h"
+#include "lock/object_names.h"
 
 namespace zel {
 

@@ -8,7 +8,7 @@
 #include <list>
 #include <stdexcept>
 
-#include "usb/share_area.h"
+#include "lock/share_area.h"
 
 namespace zel {
 

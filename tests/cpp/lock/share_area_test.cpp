@@ -1,20 +1,21 @@
-#include "usb/share_area.h"
+#include "lock/share_area.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
+#include "link/framing.h"
+#include "lock/scoped_share_lock.h"
+#include "lock/support/tag_record.h"
 #include "platform/support/child_process.h"
 #include "platform/support/objects_folder.h"
-#include "usb/scoped_share_lock.h"
-#include "usb/usb_cmd_share.h"
 
 namespace zel {
 namespace {
 
 using test::ChildProcess;
-using Area = ShareArea<CUsbCmdShare>;
+using Area = ShareArea<test::TagRecord>;
 
 std::string DataError(Area& area) {
     try {
@@ -26,24 +27,24 @@ std::string DataError(Area& area) {
 }
 
 // One transaction as the transports make it: lock, advance the tag, unlock.
-int Transact(ShareAreaList<CUsbCmdShare>& areas) {
+int Transact(ShareAreaList<test::TagRecord>& areas) {
     ScopedShareLock<Area> lock(&areas);
-    CUsbCmdShare* record = areas.front().Data();
+    test::TagRecord* record = areas.front().Data();
     if (record == nullptr) return -1;
-    record->m_bLastTag = NextTag(record->m_bLastTag);
+    record->m_bLastTag = link::NextTag(record->m_bLastTag);
     return record->m_bLastTag;
 }
 
 class ShareAreaTest : public test::ObjectsFolderTest {
 protected:
     // A transport's list: one area, named after the device and opened.
-    ShareAreaList<CUsbCmdShare>& OpenList(const std::string& base) {
+    ShareAreaList<test::TagRecord>& OpenList(const std::string& base) {
         m_areas.emplace_back();
         m_areas.front().SetName(base);
         m_areas.front().OpenArea();
         return m_areas;
     }
-    ShareAreaList<CUsbCmdShare> m_areas;
+    ShareAreaList<test::TagRecord> m_areas;
 };
 
 TEST_F(ShareAreaTest, NamesTheRecordAndItsMutexAfterTheBase) {
