@@ -72,9 +72,7 @@ describe('the About box', { skip }, () => {
     assert.equal(program.linkLook().colour, '#FF0000');
     const over = linkPixels(about, HOVER_RED, reddish);
     assert.ok(over.longestRun >= about.link.width * 0.9, `an underline as long as the link: ${over.longestRun} of ${about.link.width}`);
-    const tooltip = await program.waitForTrace((entry) => entry.popup && entry.content.some((item) => item.label === LINK),
-      'the tooltip', { from });
-    assert.ok(tooltip);
+    assert.ok(await program.waitForTooltip(LINK, from));
 
     const leaving = program.trace.length;
     xdotool('mousemove', String(about.window.x + 5), String(about.window.y + 5));

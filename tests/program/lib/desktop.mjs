@@ -131,6 +131,18 @@ export class Program {
     return from;
   }
 
+  // The tooltip over the link of the About box: the pointer rests on the link, moving by a pixel
+  // now and then as a hand does (GTK starts a tooltip's timer on a motion within the widget, and
+  // the first motion into a freshly shown box may not count).
+  waitForTooltip(text, from) {
+    let step = 0;
+    return waitFor(() => {
+      const tooltip = this.trace.slice(from).find((entry) => entry.popup && entry.content.some((item) => item.label === text));
+      if (!tooltip && ++step % 35 === 0) xdotool('mousemove_relative', '--', step % 70 === 0 ? '-1' : '1', '0');
+      return tooltip;
+    }, { what: 'the tooltip' });
+  }
+
   // A click on the link of `about`; the trace index from the hover on.
   async clickLink(about) {
     const from = await this.hoverLink(about);
