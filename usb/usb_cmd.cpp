@@ -68,9 +68,12 @@ bool CUsbCmd::ReceiveReply(void* out, unsigned max, unsigned* outLen, unsigned t
     const unsigned packetSize = GetPacketSize(1);
     if (packetSize == 0) return FailTransfer(TraceDirection::In, TransferOutcome::NoDevice);
     if (packetSize > kPacketBufferSize) return FailTransfer(TraceDirection::In, TransferOutcome::Error);
+    // Each read gets what is left of the time-out, so replies to earlier commands arriving now and
+    // then cannot stretch the wait for ours beyond it.
+    unsigned remainingMs = timeoutMs;
     for (;;) {
         unsigned count = 0;
-        if (!Read(m_abyPacket.data(), packetSize, &count, timeoutMs)) {
+        if (!Read(m_abyPacket.data(), packetSize, &count, remainingMs)) {
             return FailTransfer(TraceDirection::In, m_nLastOutcome);
         }
         // An empty transfer carries no tag.
@@ -98,6 +101,7 @@ bool CUsbCmd::ReceiveReply(void* out, unsigned max, unsigned* outLen, unsigned t
         if (elapsed.count() > static_cast<long long>(timeoutMs)) {
             return FailTransfer(TraceDirection::In, TransferOutcome::Timeout);
         }
+        remainingMs = timeoutMs - static_cast<unsigned>(elapsed.count());
     }
 }
 

@@ -76,8 +76,9 @@ public:
     TransferOutcome GetLastOutcome() const { return m_nLastOutcome; }
     // Reads packets until one carries the stored tag, then copies at most `max` bytes of its
     // payload to `out` and stores the number copied in `*outLen` (when given). The length field
-    // is cut to the bytes that arrived. False when a read fails, when only stale packets arrive
-    // and one is seen after timeoutMs has passed, when the reply is too short to hold its header,
+    // is cut to the bytes that arrived. Each read waits only for what is left of timeoutMs. False
+    // when a read fails (also when it runs out of time), when only stale packets arrive and one is
+    // seen after timeoutMs has passed, when the reply is too short to hold its header,
     // or when the generation is unknown or the area has no record.
     virtual bool ReceiveReply(void* out, unsigned max, unsigned* outLen, unsigned timeoutMs);
     // Advances the stored tag, frames the payload (cut to P minus the header) and writes exactly P

@@ -263,6 +263,20 @@ TEST_F(PacketExchangeTest, OnlyStaleRepliesEndOnceTheTimeOutHasPassed) {
     EXPECT_GT(m_hidScript->QueuedCount(), 20u);
 }
 
+TEST_F(PacketExchangeTest, AStaleReplyNowAndThenDoesNotStretchTheTimeOut) {
+    // An adapter that answers someone's earlier command after 300 ms of a 400 ms wait: the read
+    // after it may wait only for the rest, not for a whole time-out again.
+    CHidCmd& hid = Hid(0);
+    m_hidScript->ExpectWrite({}, 65, {{HidReport(Packet(0, 0x40, {})), 300}});
+    EXPECT_FALSE(Exchange(hid, {0x01}, 64, /*timeoutMs=*/400).received);
+    EXPECT_EQ(hid.GetLastOutcome(), TransferOutcome::Timeout);
+    std::vector<unsigned> waits = m_hidScript->ReadTimeouts();
+    ASSERT_EQ(waits.size(), 3u);  // the drop of queued input before sending, then the two reads
+    EXPECT_EQ(waits[0], 0u);
+    EXPECT_EQ(waits[1], 400u);
+    EXPECT_LE(waits[2], 100u) << "the second read got more than what was left";
+}
+
 TEST_F(PacketExchangeTest, AFailedReadOrWriteIsReportedNotWaitedOutAndKeepsItsCause) {
     CHidCmd& hid = Hid(0);
     m_hidScript->ExpectWrite({}, 65, {{HidReport(Packet(0, 1, {}))}});

@@ -27,8 +27,8 @@ class ScriptedHandle final : public Interface {
 public:
     ScriptedHandle(ScriptedDevice& script, DeviceInfo info) : m_script(script), m_info(std::move(info)) {}
     platform::IoResult Write(std::span<const std::uint8_t> data, unsigned) override { return m_script.Write(data); }
-    platform::IoResult Read(std::span<std::uint8_t> buffer, std::size_t& count, unsigned) override {
-        return m_script.Read(buffer, count);
+    platform::IoResult Read(std::span<std::uint8_t> buffer, std::size_t& count, unsigned timeoutMs) override {
+        return m_script.Read(buffer, count, timeoutMs);
     }
     void Cancel() override {}
     const DeviceInfo& Info() const override { return m_info; }
@@ -43,6 +43,16 @@ private:
 void ScriptedDevice::ExpectWrite(Bytes prefix, std::size_t length, std::vector<Incoming> replies) {
     std::lock_guard lock(m_mutex);
     m_expected.push_back({std::move(prefix), length, std::move(replies)});
+}
+
+void ScriptedDevice::ExpectFailingWrite(platform::IoResult result) {
+    std::lock_guard lock(m_mutex);
+    m_expected.push_back({{}, 0, {}, result});
+}
+
+std::vector<unsigned> ScriptedDevice::ReadTimeouts() const {
+    std::lock_guard lock(m_mutex);
+    return m_readTimeouts;
 }
 
 void ScriptedDevice::Queue(Incoming incoming) {
@@ -60,6 +70,7 @@ platform::IoResult ScriptedDevice::Write(std::span<const std::uint8_t> data) {
     }
     Expectation expected = std::move(m_expected.front());
     m_expected.pop_front();
+    if (expected.result != platform::IoResult::Ok) return expected.result;
     const bool lengthOk = expected.length == 0 || data.size() == expected.length;
     const bool prefixOk = data.size() >= expected.prefix.size() &&
                           std::equal(expected.prefix.begin(), expected.prefix.end(), data.begin());
@@ -70,11 +81,12 @@ platform::IoResult ScriptedDevice::Write(std::span<const std::uint8_t> data) {
     return platform::IoResult::Ok;
 }
 
-platform::IoResult ScriptedDevice::Read(std::span<std::uint8_t> buffer, std::size_t& count) {
+platform::IoResult ScriptedDevice::Read(std::span<std::uint8_t> buffer, std::size_t& count, unsigned timeoutMs) {
     count = 0;
     Incoming next;
     {
         std::lock_guard lock(m_mutex);
+        m_readTimeouts.push_back(timeoutMs);
         if (m_incoming.empty()) return platform::IoResult::Timeout;
         next = std::move(m_incoming.front());
         m_incoming.pop_front();

@@ -46,17 +46,21 @@ public:
     // The next write must start with `prefix` and be exactly `length` bytes long (0: any length);
     // the device then answers with `replies`.
     void ExpectWrite(Bytes prefix, std::size_t length, std::vector<Incoming> replies = {});
+    // The next write fails with `result` (the device vanished, say) and counts as expected.
+    void ExpectFailingWrite(platform::IoResult result);
     // Transfers that arrive without being asked (stale replies of other processes).
     void Queue(Incoming incoming);
     void FailWrites(platform::IoResult result) { m_writeFailure = result; }
 
     platform::IoResult Write(std::span<const std::uint8_t> data);
-    // The next queued transfer; Timeout at once when none is queued.
-    platform::IoResult Read(std::span<std::uint8_t> buffer, std::size_t& count);
+    // The next queued transfer; Timeout at once when none is queued. Keeps the time-out asked for.
+    platform::IoResult Read(std::span<std::uint8_t> buffer, std::size_t& count, unsigned timeoutMs);
 
     // Fails the current test for expected writes that never came.
     void Verify(const std::string& name) const;
     const std::vector<Bytes>& Written() const { return m_written; }
+    // The time-out of every read so far, in order.
+    std::vector<unsigned> ReadTimeouts() const;
     std::size_t QueuedCount() const { return m_incoming.size(); }
 
 private:
@@ -64,11 +68,13 @@ private:
         Bytes prefix;
         std::size_t length;
         std::vector<Incoming> replies;
+        platform::IoResult result = platform::IoResult::Ok;
     };
     mutable std::mutex m_mutex;
     std::deque<Expectation> m_expected;
     std::deque<Incoming> m_incoming;
     std::vector<Bytes> m_written;
+    std::vector<unsigned> m_readTimeouts;
     platform::IoResult m_writeFailure = platform::IoResult::Ok;
 };
 
