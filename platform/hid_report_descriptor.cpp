@@ -17,12 +17,18 @@ struct GlobalState {
     std::uint32_t reportId = 0;
 };
 
-constexpr std::uint64_t kMaxReportBits = 8ull * 0xFFFF;
+// A length, report-ID byte included, must fit 16 bits.
+constexpr std::uint64_t kMaxReportLength = 0xFFFF;
+constexpr std::uint64_t kMaxReportBits = 8 * (kMaxReportLength - 1);
 
-std::uint16_t LongestReport(const std::map<std::uint32_t, std::uint64_t>& bitsById) {
+// The longest report in bytes with its report-ID byte (0 when there is none); false when it does
+// not fit 16 bits.
+bool LongestReport(const std::map<std::uint32_t, std::uint64_t>& bitsById, std::uint16_t& length) {
     std::uint64_t longest = 0;
     for (const auto& [id, bits] : bitsById) longest = std::max(longest, (bits + 7) / 8);
-    return longest == 0 ? 0 : static_cast<std::uint16_t>(longest + 1);
+    if (longest + 1 > kMaxReportLength) return false;
+    length = longest == 0 ? 0 : static_cast<std::uint16_t>(longest + 1);
+    return true;
 }
 
 }  // namespace
@@ -73,9 +79,10 @@ bool ParseHidReportLengths(std::span<const std::uint8_t> descriptor, HidReportLe
             if (total > kMaxReportBits) return false;
         }
     }
-    lengths.input = LongestReport(inputBits);
-    lengths.output = LongestReport(outputBits);
-    lengths.numbered = numbered;
+    HidReportLengths parsed;
+    if (!LongestReport(inputBits, parsed.input) || !LongestReport(outputBits, parsed.output)) return false;
+    parsed.numbered = numbered;
+    lengths = parsed;
     return true;
 }
 

@@ -16,7 +16,8 @@ struct HidReportLengths {
 
 // Walks the descriptor's items: Report Size, Report Count and Report ID (with Push and Pop) give
 // each Input and Output main item its bits, summed per report ID. False for a descriptor that ends
-// inside an item or whose reports would exceed 64 KiB; `lengths` is then unchanged.
+// inside an item or with a report whose length, report-ID byte included, would not fit 16 bits
+// (65,534 bytes of report at most); `lengths` is then unchanged.
 bool ParseHidReportLengths(std::span<const std::uint8_t> descriptor, HidReportLengths& lengths);
 
 }  // namespace zel::platform

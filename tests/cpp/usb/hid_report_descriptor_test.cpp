@@ -55,6 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
                        true, 5, 0, false},
         DescriptorCase{"ends_inside_an_item", {0x75, 0x08, 0x26, 0xFF}, false, 0, 0, false},
         DescriptorCase{"long_item_cut_short", {0xFE, 0x05, 0x10, 0xAA}, false, 0, 0, false},
+        // Lengths count the report-ID byte in 16 bits: 65,534 report bytes is the most that fits.
+        DescriptorCase{"largest_report_that_fits", {0x75, 0x08, 0x96, 0xFE, 0xFF, 0x81, 0x02}, true, 0xFFFF, 0, false},
+        DescriptorCase{"report_of_65535_bytes", {0x75, 0x08, 0x96, 0xFF, 0xFF, 0x91, 0x02}, false, 0, 0, false},
+        DescriptorCase{"one_bit_past_the_largest",
+                       {0x75, 0x01, 0x97, 0xF1, 0xFF, 0x07, 0x00, 0x81, 0x02}, false, 0, 0, false},
         DescriptorCase{"absurd_report", {0x77, 0xFF, 0xFF, 0x00, 0x00, 0x97, 0xFF, 0xFF, 0x00, 0x00, 0x81, 0x02},
                        false, 0, 0, false}),
     [](const auto& param) { return std::string(param.param.name); });
