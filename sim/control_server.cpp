@@ -26,7 +26,7 @@ sockaddr_un AddressOf(const std::string& path) {
 }  // namespace
 
 ControlServer::ControlServer(EventLoop& loop, std::string path, Executor execute)
-    : m_loop(loop), m_path(std::move(path)), m_execute(std::move(execute)) {}
+    : m_loop(loop), m_path(std::move(path)), m_execute(std::move(execute)), m_acceptPause(loop) {}
 
 ControlServer::~ControlServer() { Close(); }
 
@@ -72,6 +72,7 @@ void ControlServer::Close() {
     if (m_listen < 0) return;
     struct stat info {};
     if (::lstat(m_path.c_str(), &info) == 0 && info.st_ino == m_inode) ::unlink(m_path.c_str());
+    m_acceptPause.Cancel();
     m_loop.Unwatch(m_listen);
     ::close(m_listen);
     m_listen = -1;
@@ -81,7 +82,10 @@ void ControlServer::Close() {
 void ControlServer::Accept() {
     for (;;) {
         const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) {
+            m_acceptPause.PauseIfExhausted(m_listen, errno);  // see VbusPublisher::Accept
+            return;
+        }
         ucred peer{};
         socklen_t size = sizeof peer;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) {
@@ -148,6 +152,7 @@ void ControlServer::CloseClient(int fd) {
     m_loop.Unwatch(fd);
     ::close(fd);
     m_clients.erase(fd);
+    m_acceptPause.Resume();  // a descriptor is free again
 }
 
 }  // namespace zel::sim

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "sim/accept_pause.h"
 #include "sim/event_loop.h"
 
 namespace zel::sim {
@@ -45,6 +46,7 @@ private:
     int m_listen = -1;
     ino_t m_inode = 0;
     std::map<int, Client> m_clients;
+    AcceptPause m_acceptPause;  // while the process has no descriptor to spare
 };
 
 }  // namespace zel::sim

@@ -83,7 +83,8 @@ VbusPublisher::VbusPublisher(EventLoop& loop, std::string busDir, platform::Vbus
       m_busDir(std::move(busDir)),
       m_name(std::move(name)),
       m_description(description),
-      m_onTransfer(std::move(onTransfer)) {}
+      m_onTransfer(std::move(onTransfer)),
+      m_acceptPause(loop) {}
 
 VbusPublisher::~VbusPublisher() { Unpublish(); }
 
@@ -140,6 +141,7 @@ void VbusPublisher::Unpublish() {
     struct stat info {};
     const std::string path = SocketPath();
     if (::lstat(path.c_str(), &info) == 0 && info.st_ino == m_socketInode) ::unlink(path.c_str());
+    m_acceptPause.Cancel();
     m_loop.Unwatch(m_listen);
     ::close(m_listen);
     m_listen = -1;
@@ -149,7 +151,12 @@ void VbusPublisher::Unpublish() {
 void VbusPublisher::Accept() {
     for (;;) {
         const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;  // EAGAIN: none left; anything else: try on the next wake
+        if (fd < 0) {
+            // EAGAIN: none left. No descriptor to spare: wait for one (AcceptPause). Anything
+            // else (a client that gave up meanwhile): try on the next wake.
+            m_acceptPause.PauseIfExhausted(m_listen, errno);
+            return;
+        }
         ucred peer{};
         socklen_t size = sizeof peer;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) {
@@ -240,6 +247,7 @@ void VbusPublisher::CloseConnection(int fd) {
     ::close(fd);
     m_connections.erase(fd);
     if (m_holder == fd) m_holder = -1;
+    m_acceptPause.Resume();  // a descriptor is free again
 }
 
 }  // namespace zel::sim

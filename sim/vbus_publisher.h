@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/vbus_layout.h"
+#include "sim/accept_pause.h"
 #include "sim/event_loop.h"
 
 namespace zel::sim {
@@ -63,6 +64,7 @@ private:
     ino_t m_socketInode = 0;
     std::map<int, Connection> m_connections;
     int m_holder = -1;  // winusb and bulk: the one connection that holds the device
+    AcceptPause m_acceptPause;  // while the process has no descriptor to spare
 };
 
 }  // namespace zel::sim

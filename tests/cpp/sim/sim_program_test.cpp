@@ -1,7 +1,9 @@
 // The zel-adapter-sim program itself, in a process of its own: it publishes, answers its control
 // socket, refuses a bus folder others can reach, and cleans up when it is told to stop.
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,11 +15,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/vbus_hid_backend.h"
+#include "platform/vbus_layout.h"
 #include "sim/support/temp_dir.h"
 
 namespace zel::testing {
@@ -31,9 +36,14 @@ std::string ProgramPath() {
 // One run of the program; its standard error goes to a file we can read.
 class Program {
 public:
-    Program(const std::vector<std::string>& arguments, const std::string& errorFile) {
+    // `maxDescriptors`: the program's limit on open file descriptors (0: the test's own).
+    Program(const std::vector<std::string>& arguments, const std::string& errorFile, rlim_t maxDescriptors = 0) {
         m_pid = ::fork();
         if (m_pid == 0) {
+            if (maxDescriptors != 0) {
+                const rlimit limit{maxDescriptors, maxDescriptors};
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
+            }
             const std::string program = ProgramPath();
             std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -63,6 +73,7 @@ public:
         return -1;
     }
     void Signal(int signal) { ::kill(m_pid, signal); }
+    pid_t Pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;
@@ -92,6 +103,8 @@ std::string Control(const std::string& path, const std::string& lines) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));  // not up yet
             continue;
         }
+        const timeval limit{10, 0};  // a program that never answers fails the test, not the run
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         ::send(fd, lines.data(), lines.size(), MSG_NOSIGNAL);
         ::shutdown(fd, SHUT_WR);
         std::string answer;
@@ -169,6 +182,90 @@ TEST(Program, ABusLeftByAKilledSimulatorIsTakenOver) {
     EXPECT_NE(Control(dir / "ctl", "list\n").find("plugged=yes"), std::string::npos) << ReadFile(dir / "e2");
     next.Signal(SIGTERM);
     EXPECT_EQ(next.Wait(), 0);
+}
+
+// CPU time (user and system) the process has used so far, in seconds.
+double CpuSeconds(pid_t pid) {
+    std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    stat.erase(0, stat.rfind(')') + 2);  // after "pid (name) ": field 3 on
+    std::istringstream fields(stat);
+    std::string field;
+    unsigned long user = 0;
+    unsigned long system = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14) user = std::stoul(field);
+        if (index == 15) {
+            system = std::stoul(field);
+            break;
+        }
+    }
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// A client of one bus device that connects without waiting; Greeted tells whether the device has
+// said "OK" to it yet.
+struct BusClient {
+    int fd = -1;
+    explicit BusClient(const std::string& path) {
+        fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            fd = -1;  // the listen queue is full
+        }
+    }
+    ~BusClient() { Close(); }
+    BusClient(const BusClient&) = delete;
+    BusClient& operator=(const BusClient&) = delete;
+    bool Greeted(int waitMs) const {
+        pollfd ready{fd, POLLIN, 0};
+        if (fd < 0 || ::poll(&ready, 1, waitMs) != 1) return false;
+        char greeting[8];
+        const ssize_t got = ::recv(fd, greeting, sizeof greeting, MSG_DONTWAIT);
+        return got > 0 && std::string_view(greeting, static_cast<std::size_t>(got)) == platform::kVbusReplyOk;
+    }
+    void Close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+
+TEST(Program, OutOfDescriptorsItWaitsIdleAndServesNewClientsOnceOneFrees) {
+    TempDir dir;
+    const std::string bus = dir / "bus";
+    Program program({"--bus", bus, "--control", dir / "ctl", "--adapter", "pid=0x5202,serial=FD,board=none"},
+                    dir / "stderr", /*maxDescriptors=*/32);
+    ASSERT_NE(Control(dir / "ctl", "list\n").find("ok"), std::string::npos) << ReadFile(dir / "stderr");
+    const std::string device = bus + "/FD-VID_0416&PID_5202&MI_03.sock";
+
+    // One client after the other until the program has no descriptor left for the next ones.
+    std::vector<std::unique_ptr<BusClient>> clients;
+    std::vector<BusClient*> greeted;
+    std::vector<BusClient*> waiting;
+    while (clients.size() < 64 && waiting.size() < 3) {
+        clients.push_back(std::make_unique<BusClient>(device));
+        BusClient& client = *clients.back();
+        ASSERT_GE(client.fd, 0) << "the listen queue filled up";
+        (client.Greeted(300) ? greeted : waiting).push_back(&client);
+    }
+    ASSERT_EQ(waiting.size(), 3u) << "the descriptor limit was never reached";
+    ASSERT_GE(greeted.size(), 4u);
+
+    // Clients it cannot take yet stay queued; it must not spin on them meanwhile.
+    const double before = CpuSeconds(program.Pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_LT(CpuSeconds(program.Pid()) - before, 0.1) << "CPU seconds used while idle";
+
+    // Room for the three queued clients and one more.
+    for (std::size_t i = 0; i < 4; ++i) greeted[i]->Close();
+    for (BusClient* client : waiting) {
+        EXPECT_TRUE(client->Greeted(5000)) << "a queued client is served once descriptors are free";
+    }
+    EXPECT_NE(Control(dir / "ctl", "count? 0\n").find("ok"), std::string::npos) << "the control channel too";
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(), 0);
 }
 
 TEST(Program, RefusesBadArgumentsAndABusFolderOthersCanReach) {
