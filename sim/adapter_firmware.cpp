@@ -13,18 +13,19 @@ constexpr std::uint32_t kUsbMillivolts = 5000;
 
 // One row per command: code, shortest payload, whether the target must answer, handler.
 const AdapterFirmware::CommandRow AdapterFirmware::kCommands[] = {
-    {link::kCmdSetConnectConfig, 24, false, &AdapterFirmware::SetConnectConfig},
-    {link::kCmdReadDeviceId, 8, true, &AdapterFirmware::ReadDeviceId},
-    {link::kCmdReadBlock, 12, true, &AdapterFirmware::ReadBlock},
-    {link::kCmdWriteBlock, 12, true, &AdapterFirmware::WriteBlock},
-    {link::kCmdStreamWrite, 13, true, &AdapterFirmware::StreamWrite},
-    {link::kCmdTargetBatch, link::kBatchHeaderSize, true, &AdapterFirmware::TargetBatch},
-    {link::kCmdSelfAccess, link::kBatchHeaderSize, false, &AdapterFirmware::SelfAccess},
-    {link::kCmdMcuStopRun, 4, true, &AdapterFirmware::McuStopRun},
-    {link::kCmdMcuFreeRun, 4, true, &AdapterFirmware::McuFreeRun},
-    {link::kCmdMcuReset, 16, true, &AdapterFirmware::McuReset},
+    {link::kCmdSetConnectConfig, link::kSetConnectConfig.requestBytes, false, &AdapterFirmware::SetConnectConfig},
+    {link::kCmdReadDeviceId, link::kReadDeviceId.requestBytes, true, &AdapterFirmware::ReadDeviceId},
+    {link::kCmdReadBlock, link::kReadBlock.requestBytes, true, &AdapterFirmware::ReadBlock},
+    {link::kCmdWriteBlock, link::kWriteBlock.requestBytes, true, &AdapterFirmware::WriteBlock},
+    {link::kCmdStreamWrite, link::kStreamWrite.requestBytes + link::kStreamSequenceBytes, true,
+     &AdapterFirmware::StreamWrite},
+    {link::kCmdTargetBatch, link::kTargetBatch.requestBytes, true, &AdapterFirmware::TargetBatch},
+    {link::kCmdSelfAccess, link::kSelfAccess.requestBytes, false, &AdapterFirmware::SelfAccess},
+    {link::kCmdMcuStopRun, link::kMcuStopRun.requestBytes, true, &AdapterFirmware::McuStopRun},
+    {link::kCmdMcuFreeRun, link::kMcuFreeRun.requestBytes, true, &AdapterFirmware::McuFreeRun},
+    {link::kCmdMcuReset, link::kMcuReset.requestBytes, true, &AdapterFirmware::McuReset},
     {link::kCmdIsTargetAlive, 4, false, &AdapterFirmware::IsTargetAlive},
-    {link::kCmdErrorQuery, 4, false, &AdapterFirmware::ErrorQuery},
+    {link::kCmdErrorQuery, link::kErrorQuery.requestBytes, false, &AdapterFirmware::ErrorQuery},
     {link::kCmdFirmwareInfo, 8, false, &AdapterFirmware::FirmwareInfo},
 };
 
@@ -119,8 +120,9 @@ bool AdapterFirmware::WriteTarget(std::uint32_t address, std::span<const std::ui
 CommandResult AdapterFirmware::WriteBlock(const Context& context) {
     const std::uint32_t address = link::LoadU32(context.command, 4);
     const std::uint32_t length = link::LoadU32(context.command, 8);
-    if (length > context.command.size() - 12) return Fail(link::kErrReadUsb);
-    if (!WriteTarget(address, context.command.subspan(12, length))) {
+    const std::size_t dataAt = link::kWriteBlock.requestBytes;
+    if (length > context.command.size() - dataAt) return Fail(link::kErrReadUsb);
+    if (!WriteTarget(address, context.command.subspan(dataAt, length))) {
         return Fail(link::kErrSetRegister);
     }
     return Echo(link::kCmdWriteBlock, length);
@@ -134,9 +136,9 @@ CommandResult AdapterFirmware::StreamWrite(const Context& context) {
     const auto& command = context.command;
     const std::uint32_t address = link::LoadU32(command, 4);
     const std::uint32_t length = link::LoadU32(command, 8);
-    const std::size_t first = command.size() - 13;
+    const std::size_t first = command.size() - link::kStreamWrite.requestBytes - link::kStreamSequenceBytes;
     if (command.back() != 0 || first > length) return Fail(link::kErrReadUsb);
-    const bool written = WriteTarget(address, command.subspan(12, first));
+    const bool written = WriteTarget(address, command.subspan(link::kStreamWrite.requestBytes, first));
     const std::uint32_t remaining = length - static_cast<std::uint32_t>(first);
     if (remaining == 0) {
         return written ? Echo(link::kCmdStreamWrite, length) : Fail(link::kErrSetRegister);
@@ -150,18 +152,18 @@ CommandResult AdapterFirmware::StreamWrite(const Context& context) {
 bool AdapterFirmware::ContinuesStream(std::span<const std::uint8_t> command) const {
     // Continuation packets: code 0xB4, data, then a sequence number from 1 on. A packet with
     // sequence 0 starts a new segment instead.
-    return command.size() >= 5 && link::LoadU32(command, 0) == link::kCmdStreamWrite &&
-           command.back() != 0;
+    return command.size() >= link::kStreamNextHeader + link::kStreamSequenceBytes &&
+           link::LoadU32(command, 0) == link::kCmdStreamWrite && command.back() != 0;
 }
 
 CommandResult AdapterFirmware::ContinueStream(std::span<const std::uint8_t> command) {
     Stream& stream = *m_stream;
-    const std::size_t count = command.size() - 5;
+    const std::size_t count = command.size() - link::kStreamNextHeader - link::kStreamSequenceBytes;
     if (command.back() != stream.nextSequence || count > stream.remaining) {
         m_stream.reset();
         return Fail(link::kErrReadUsb);
     }
-    if (!WriteTarget(stream.address, command.subspan(4, count))) stream.failed = true;
+    if (!WriteTarget(stream.address, command.subspan(link::kStreamNextHeader, count))) stream.failed = true;
     stream.address += static_cast<std::uint32_t>(count);
     stream.remaining -= static_cast<std::uint32_t>(count);
     ++stream.nextSequence;
@@ -195,7 +197,7 @@ CommandResult AdapterFirmware::Batch(const Context& context, bool onTarget) {
         std::uint32_t after = 0;
         if (onTarget) {
             if (!m_board->ReadWord(address, before)) return Fail(link::kErrGetRegister);
-            if (mask != 0xFFFFFFFF &&
+            if (mask != link::kBatchReadMask &&
                 !m_board->WriteWord(address, (before & mask) | (value & ~mask))) {
                 return Fail(link::kErrSetRegister);
             }

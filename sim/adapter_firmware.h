@@ -43,6 +43,7 @@ public:
     std::uint32_t LastError() const { return m_lastError; }
     std::uint32_t ConfiguredKind() const { return m_kind; }
     const AdapterMcu& Mcu() const { return m_mcu; }
+    void SetFlashFault(FlashFault fault) { m_mcu.SetFault(fault); }
 
 private:
     struct Context {

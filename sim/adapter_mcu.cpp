@@ -1,5 +1,7 @@
 #include "sim/adapter_mcu.h"
 
+#include "link/commands.h"
+
 namespace zel::sim {
 namespace {
 
@@ -22,7 +24,7 @@ AdapterMcu::AdapterMcu(int generation, std::uint32_t adapterId)
 void AdapterMcu::Apply(std::uint32_t address, std::uint32_t value, std::uint32_t mask,
                        std::uint32_t& after, std::uint32_t& before) {
     before = Read(address);
-    if (mask != 0xFFFFFFFF) Write(address, (before & mask) | (value & ~mask));
+    if (mask != link::kBatchReadMask) Write(address, (before & mask) | (value & ~mask));
     after = Read(address);
 }
 
@@ -33,7 +35,8 @@ std::uint32_t AdapterMcu::Read(std::uint32_t address) const {
     if (address == m_map.flashAddress) return m_flashAddress;
     if (address == m_map.flashData) return m_flashData;
     if (address == m_map.flashCommand) return m_flashCommand;
-    if (address == m_map.flashTrigger || address == m_map.flashBusy) return 0;  // never busy
+    if (address == m_map.flashBusy) return m_fault == FlashFault::BusyForever ? link::kFlashBusyBit : 0;
+    if (address == m_map.flashTrigger) return 0;  // commands run at once
     const auto it = m_registers.find(address);
     return it == m_registers.end() ? 0 : it->second;
 }
@@ -49,6 +52,7 @@ void AdapterMcu::Write(std::uint32_t address, std::uint32_t value) {
         const std::uint32_t fail = m_flashControl & link::kFlashControlFailBit &
                                    ~(value & link::kFlashControlFailBit);
         m_flashControl = (value & ~link::kFlashControlFailBit) | fail;
+        if (m_fault == FlashFault::EnableStuck) m_flashControl &= ~link::kFlashControlEnableBit;
     } else if (address == m_map.flashAddress) {
         if (flashClocked) m_flashAddress = value;
     } else if (address == m_map.flashData) {
@@ -79,7 +83,7 @@ void AdapterMcu::WriteLock(std::uint32_t value) {
 
 void AdapterMcu::RunFlashCommand() {
     const bool enabled = (m_flashControl & link::kFlashControlEnableBit) != 0;
-    if (!enabled || m_flashCommand != link::kFlashCommandReadWord ||
+    if (!enabled || m_fault == FlashFault::CommandsFail || m_flashCommand != link::kFlashCommandReadWord ||
         (m_flashAddress & 3u) != 0 || !IsFlashAddress(m_flashAddress)) {
         m_flashControl |= link::kFlashControlFailBit;
         return;

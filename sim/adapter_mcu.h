@@ -13,6 +13,7 @@
 // Every other address is plain storage. The flash holds the adapter ID word at the address of
 // the generation; the rest of the flash reads erased (0xFFFFFFFF). Only the read-word command is
 // implemented; any other command, an unaligned or an unmapped address sets the fail flag.
+// A flash fault (FlashFault) breaks the controller on purpose, for the host's error paths.
 
 #include <cstdint>
 #include <map>
@@ -20,6 +21,13 @@
 #include "link/adapter_mcu_map.h"
 
 namespace zel::sim {
+
+enum class FlashFault {
+    None,
+    EnableStuck,    // the control register's enable bit does not read back as set
+    BusyForever,    // the busy bit never clears
+    CommandsFail,   // every flash command sets the fail flag
+};
 
 class AdapterMcu {
 public:
@@ -34,6 +42,7 @@ public:
     // The indicator lights, bit i = light i, as the host reads them.
     unsigned Lights() const;
     bool Unlocked() const { return m_unlocked; }
+    void SetFault(FlashFault fault) { m_fault = fault; }
     int Generation() const { return m_generation; }
 
 private:
@@ -51,6 +60,7 @@ private:
     std::uint32_t m_flashAddress = 0;
     std::uint32_t m_flashData = 0;
     std::uint32_t m_flashCommand = 0;
+    FlashFault m_fault = FlashFault::None;
     std::map<std::uint32_t, std::uint32_t> m_flash;      // words that are not erased
     std::map<std::uint32_t, std::uint32_t> m_registers;  // plain storage (lights included)
 };

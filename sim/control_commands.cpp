@@ -37,6 +37,15 @@ std::string Hex(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
+// A number as C writes it: 0x and hex digits, or decimal digits; at most 32 bits.
+bool ParseNumber(std::string_view text, std::uint32_t& value) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (hex) text.remove_prefix(2);
+    if (text.empty()) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, hex ? 16 : 10);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
 bool ParseHexBytes(std::string_view text, std::vector<std::uint8_t>& bytes) {
     if (text.size() % 2 != 0) return false;
     for (std::size_t i = 0; i < text.size(); i += 2) {
@@ -131,7 +140,65 @@ std::string SetFault(const Call& call) {
 
 std::string ShowCount(const Call& call) { return Ok(std::to_string(call.adapter.CommandCount()) + "\n"); }
 
+std::string SetLog(const Call& call) {
+    if (call.arguments.size() != 1 || (call.arguments[0] != "on" && call.arguments[0] != "off")) {
+        return Error("log needs on or off");
+    }
+    call.adapter.SetLogging(call.arguments[0] == "on");
+    return Ok();
+}
+
+std::string ShowLog(const Call& call) {
+    std::string lines;
+    for (const auto& command : call.adapter.CommandLog()) lines += Hex(command) + "\n";
+    return Ok(lines);
+}
+
+// Target memory as the debug port reaches it, powered or not (the test's own way in).
+constexpr std::uint32_t kMaxMemoryShown = 65536;
+
+std::string SetMemory(const Call& call) {
+    std::uint32_t address = 0;
+    std::vector<std::uint8_t> bytes;
+    if (call.arguments.size() != 2 || !ParseNumber(call.arguments[0], address) ||
+        !ParseHexBytes(call.arguments[1], bytes)) {
+        return Error("mem needs an address and the bytes as hex digits, two a byte");
+    }
+    TargetBoard& board = *call.adapter.Board();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint32_t at = address + static_cast<std::uint32_t>(i);
+        if (!board.WriteByte(at, bytes[i])) {
+            char why[64];
+            std::snprintf(why, sizeof why, "no memory at 0x%08X", at);
+            return Error(why);
+        }
+    }
+    return Ok();
+}
+
+std::string ShowMemory(const Call& call) {
+    std::uint32_t address = 0;
+    std::uint32_t length = 0;
+    if (call.arguments.size() != 2 || !ParseNumber(call.arguments[0], address) ||
+        !ParseNumber(call.arguments[1], length) || length > kMaxMemoryShown) {
+        return Error("mem? needs an address and a length (at most " + std::to_string(kMaxMemoryShown) + ")");
+    }
+    std::vector<std::uint8_t> bytes(length);
+    TargetBoard& board = *call.adapter.Board();
+    for (std::uint32_t i = 0; i < length; ++i) {
+        if (!board.ReadByte(address + i, bytes[i])) {
+            char why[64];
+            std::snprintf(why, sizeof why, "no memory at 0x%08X", address + i);
+            return Error(why);
+        }
+    }
+    return Ok(Hex(bytes) + "\n");
+}
+
 // ---- The rows: one per command on an adapter, in the order help lists them -------------------
+
+// Help shows the faults' own syntax (made from their rows in fault.cpp) in place of this.
+constexpr std::string_view kFaultArguments = "FAULT";
 
 struct CommandRow {
     std::string_view name;
@@ -148,16 +215,24 @@ constexpr CommandRow kCommands[] = {
     {"lcd", "<hex>", false, true, &SetLcd},    // the display memory from byte 0, 2 hex digits a byte
     {"lcd?", "", true, true, &ShowLcd},        // the display memory in hex
     {"leds?", "", true, false, &ShowLights},   // the four lights as one hex digit (bit i = light i)
-    {"fault", "none|noreply|stale N|error CODE|slow MS|short [N]", false, false, &SetFault},
+    {"fault", kFaultArguments, false, false, &SetFault},
     {"demo", "on|off", false, true, &Demo},    // the demo firmware's animation
     {"count?", "", true, false, &ShowCount},   // command packets received
+    {"log", "on|off", false, false, &SetLog},  // start (empty) or stop the command log
+    {"log?", "", true, false, &ShowLog},       // the logged command payloads in hex, one a line
+    {"mem", "ADDRESS <hex>", false, true, &SetMemory},   // target memory from ADDRESS
+    {"mem?", "ADDRESS LENGTH", false, true, &ShowMemory},  // target memory in hex
 };
 
 std::string Help() {
     std::string text = "list\n";
     for (const CommandRow& row : kCommands) {
         text += std::string(row.name) + " I";
-        if (!row.arguments.empty()) text += " " + std::string(row.arguments);
+        if (row.arguments == kFaultArguments) {
+            text += " " + FaultSyntax();
+        } else if (!row.arguments.empty()) {
+            text += " " + std::string(row.arguments);
+        }
         text += "\n";
     }
     return text;

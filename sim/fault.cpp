@@ -11,18 +11,48 @@ bool ParseDecimal(std::string_view text, std::uint32_t max, std::uint32_t& value
     return ec == std::errc() && end == text.data() + text.size() && value <= max;
 }
 
+// One row per fault, in the order the syntax lists them.
+struct Row {
+    const char* name;
+    FaultKind kind;
+    const char* argument;  // as the syntax names it; null: none
+    bool argumentNeeded;
+    std::uint32_t max;
+};
+constexpr Row kRows[] = {
+    {"none", FaultKind::None, nullptr, false, 0},
+    {"noreply", FaultKind::NoReply, nullptr, false, 0},
+    {"stale", FaultKind::Stale, "N", true, kMaxStalePackets},
+    {"error", FaultKind::Error, "CODE", true, 0xFFFFFFFF},
+    {"slow", FaultKind::Slow, "MS", true, kMaxSlowMs},
+    {"short", FaultKind::Short, "N", false, 1024},
+    {"flash-noenable", FaultKind::FlashNoEnable, nullptr, false, 0},
+    {"flash-busy", FaultKind::FlashBusy, nullptr, false, 0},
+    {"flash-fail", FaultKind::FlashFail, nullptr, false, 0},
+};
+
 }  // namespace
 
 std::string Fault::Text() const {
-    switch (kind) {
-        case FaultKind::None: return "none";
-        case FaultKind::NoReply: return "noreply";
-        case FaultKind::Stale: return "stale " + std::to_string(value);
-        case FaultKind::Error: return "error " + std::to_string(value);
-        case FaultKind::Slow: return "slow " + std::to_string(value);
-        case FaultKind::Short: return hasValue ? "short " + std::to_string(value) : "short";
+    for (const Row& row : kRows) {
+        if (row.kind != kind) continue;
+        return row.argument != nullptr && (row.argumentNeeded || hasValue)
+                   ? std::string(row.name) + " " + std::to_string(value)
+                   : row.name;
     }
     return "?";
+}
+
+std::string FaultSyntax() {
+    std::string syntax;
+    for (const Row& row : kRows) {
+        if (!syntax.empty()) syntax += "|";
+        syntax += row.name;
+        if (row.argument != nullptr) {
+            syntax += row.argumentNeeded ? std::string(" ") + row.argument : std::string(" [") + row.argument + "]";
+        }
+    }
+    return syntax;
 }
 
 bool ParseFault(std::string_view text, Fault& fault, std::string& error) {
@@ -30,33 +60,17 @@ bool ParseFault(std::string_view text, Fault& fault, std::string& error) {
     const std::string_view name = text.substr(0, space);
     const std::string_view argument =
         space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
-    Fault parsed;
-    struct Row {
-        const char* name;
-        FaultKind kind;
-        bool argumentNeeded;
-        bool argumentAllowed;
-        std::uint32_t max;
-    };
-    static constexpr Row kRows[] = {
-        {"none", FaultKind::None, false, false, 0},
-        {"noreply", FaultKind::NoReply, false, false, 0},
-        {"stale", FaultKind::Stale, true, true, kMaxStalePackets},
-        {"error", FaultKind::Error, true, true, 0xFFFFFFFF},
-        {"slow", FaultKind::Slow, true, true, kMaxSlowMs},
-        {"short", FaultKind::Short, false, true, 1024},
-    };
     for (const Row& row : kRows) {
         if (name != row.name) continue;
+        Fault parsed;
         parsed.kind = row.kind;
         if (argument.empty()) {
             if (row.argumentNeeded) {
                 error = std::string("fault ") + row.name + " needs a number";
                 return false;
             }
-        } else if (!row.argumentAllowed || !ParseDecimal(argument, row.max, parsed.value)) {
-            error = "bad argument for fault " + std::string(row.name) + ": \"" +
-                    std::string(argument) + "\"";
+        } else if (row.argument == nullptr || !ParseDecimal(argument, row.max, parsed.value)) {
+            error = "bad argument for fault " + std::string(row.name) + ": \"" + std::string(argument) + "\"";
             return false;
         } else {
             parsed.hasValue = true;
@@ -64,8 +78,7 @@ bool ParseFault(std::string_view text, Fault& fault, std::string& error) {
         fault = parsed;
         return true;
     }
-    error = "unknown fault: \"" + std::string(name) + "\" (none, noreply, stale N, error CODE, " +
-            "slow MS, short [N])";
+    error = "unknown fault: \"" + std::string(name) + "\" (" + FaultSyntax() + ")";
     return false;
 }
 

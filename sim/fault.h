@@ -6,6 +6,9 @@
 //   error CODE    fail every command with the error bit; the error query answers CODE
 //   slow MS       send every reply MS milliseconds late
 //   short [N]     cut every reply to N packet bytes (default: the header and half the payload)
+//   flash-noenable  the flash controller's enable bit does not read back as set
+//   flash-busy      the flash controller's busy bit never clears
+//   flash-fail      every flash command sets the controller's fail flag
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +17,7 @@
 
 namespace zel::sim {
 
-enum class FaultKind { None, NoReply, Stale, Error, Slow, Short };
+enum class FaultKind { None, NoReply, Stale, Error, Slow, Short, FlashNoEnable, FlashBusy, FlashFail };
 
 struct Fault {
     FaultKind kind = FaultKind::None;
@@ -26,6 +29,9 @@ struct Fault {
 
 inline constexpr std::uint32_t kMaxStalePackets = 1000;
 inline constexpr std::uint32_t kMaxSlowMs = 600000;
+
+// The faults as help shows them: "none|noreply|stale N|...".
+std::string FaultSyntax();
 
 // Parses the words after "fault I". False with a clear reason for anything else.
 bool ParseFault(std::string_view text, Fault& fault, std::string& error);

@@ -25,6 +25,15 @@ bool PacketOf(const InterfaceSpec& setup, std::span<const std::uint8_t> transfer
     return true;
 }
 
+FlashFault FlashFaultOf(FaultKind kind) {
+    switch (kind) {
+        case FaultKind::FlashNoEnable: return FlashFault::EnableStuck;
+        case FaultKind::FlashBusy: return FlashFault::BusyForever;
+        case FaultKind::FlashFail: return FlashFault::CommandsFail;
+        default: return FlashFault::None;
+    }
+}
+
 }  // namespace
 
 SimAdapter::SimAdapter(const AdapterConfig& config)
@@ -32,6 +41,16 @@ SimAdapter::SimAdapter(const AdapterConfig& config)
       m_interfaces(InterfacesOf(config.generation, config.pipe)),
       m_board(MakeTargetBoard(config.board)),
       m_firmware(config, m_board.get()) {}
+
+void SimAdapter::SetFault(const Fault& fault) {
+    m_fault = fault;
+    m_firmware.SetFlashFault(FlashFaultOf(fault.kind));
+}
+
+void SimAdapter::SetLogging(bool on) {
+    if (on) m_log.clear();
+    m_logging = on;
+}
 
 AdapterReplies SimAdapter::OnTransfer(std::size_t interfaceIndex,
                                       std::span<const std::uint8_t> transfer) {
@@ -44,6 +63,10 @@ AdapterReplies SimAdapter::OnTransfer(std::size_t interfaceIndex,
     if (!link::Unframe(m_config.generation, packet, frame)) return replies;
 
     ++m_commandCount;
+    if (m_logging) {
+        if (m_log.size() == kMaxLoggedCommands) m_log.pop_front();
+        m_log.emplace_back(frame.payload.begin(), frame.payload.end());
+    }
     if (m_fault.kind == FaultKind::NoReply) return replies;
 
     const unsigned header = link::HeaderSize(m_config.generation);

@@ -9,6 +9,7 @@
 // packet is answered with the error bit.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <vector>
@@ -38,10 +39,17 @@ public:
     const TargetBoard* Board() const { return m_board.get(); }
     const AdapterFirmware& Firmware() const { return m_firmware; }
 
-    void SetFault(const Fault& fault) { m_fault = fault; }
+    void SetFault(const Fault& fault);
     const Fault& CurrentFault() const { return m_fault; }
     // Command packets taken (framed well enough to carry a tag and a length).
     std::uint64_t CommandCount() const { return m_commandCount; }
+
+    // The command log: while on, the payload of every command packet taken (after the tag and
+    // length, cut to the bytes that arrived), the latest kMaxLoggedCommands of them. Turning it on
+    // (also when it was on) starts an empty log; turning it off keeps what was logged.
+    static constexpr std::size_t kMaxLoggedCommands = 20000;
+    void SetLogging(bool on);
+    const std::deque<std::vector<std::uint8_t>>& CommandLog() const { return m_log; }
 
 private:
     std::vector<std::uint8_t> Frame(const InterfaceSpec& setup, std::uint8_t tag,
@@ -53,6 +61,8 @@ private:
     AdapterFirmware m_firmware;
     Fault m_fault;
     std::uint64_t m_commandCount = 0;
+    bool m_logging = false;
+    std::deque<std::vector<std::uint8_t>> m_log;
 };
 
 }  // namespace zel::sim

@@ -51,13 +51,41 @@ TEST(ControlCommands, EachCommandDoesWhatItSays) {
               std::string::npos);
 }
 
+TEST(ControlCommands, TheLogKeepsEachCommandPayloadAndMemReachesTheTarget) {
+    RunningSim sim({"pid=0x5202,board=m0"});
+    ASSERT_TRUE(sim.Started());
+    auto link = sim.Link(0, "MI_03");
+    ASSERT_NE(link, nullptr);
+    link->Transact(Command(0xF0, {0}));  // before the log: not kept
+    EXPECT_EQ(sim.Control("log 0 on"), "ok\n");
+    link->Transact(Command(0xA2, {1000, 0x400, 3300, 1, 0}));
+    link->Transact(Command(0xF0, {0}));
+    EXPECT_EQ(sim.Control("log 0 off"), "ok\n");
+    link->Transact(Command(0xD2));  // after it: not kept either
+    EXPECT_EQ(sim.Control("log? 0"),
+              "A2000000E803000000040000E40C00000100000000000000\n"
+              "F000000000000000\n"
+              "ok\n");
+    EXPECT_EQ(sim.Control("log 0 on"), "ok\n");
+    EXPECT_EQ(sim.Control("log? 0"), "ok\n") << "on again: an empty log";
+
+    // Target memory, as the debug port reaches it: written by one side, read by the other.
+    EXPECT_EQ(sim.Control("mem 0 0x20000010 C0FFEE"), "ok\n");
+    const Reply read = link->Transact(Command(0xB7, {0x20000010, 4}));
+    EXPECT_EQ(read.payload, (std::vector<std::uint8_t>{0xC0, 0xFF, 0xEE, 0x00}));
+    link->Transact(Command(0xBC, {0x20000020, 2, 0x00003412}));
+    EXPECT_EQ(sim.Control("mem? 0 0x2000001E 4"), "00001234\nok\n");
+    EXPECT_EQ(sim.Control("mem? 0 536870944 2"), "1234\nok\n") << "decimal addresses too";
+}
+
 TEST(ControlCommands, HelpListsExactlyTheCommandsThatAreUnderstood) {
     RunningSim sim({"pid=0x5200,board=m0"});
     ASSERT_TRUE(sim.Started());
     const std::string help = sim.Control("help");
     EXPECT_EQ(help,
               "list\nplug I\nunplug I\npower I on|off\nlcd I <hex>\nlcd? I\nleds? I\n"
-              "fault I none|noreply|stale N|error CODE|slow MS|short [N]\ndemo I on|off\ncount? I\nok\n");
+              "fault I none|noreply|stale N|error CODE|slow MS|short [N]|flash-noenable|flash-busy|flash-fail\n"
+              "demo I on|off\ncount? I\nlog I on|off\nlog? I\nmem I ADDRESS <hex>\nmem? I ADDRESS LENGTH\nok\n");
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line) && line != "ok";) {
         const std::string name = line.substr(0, line.find(' '));
@@ -92,8 +120,17 @@ TEST(ControlCommands, MistakesGetAClearError) {
                           Case{"fault 0 slow -5", "error: bad argument for fault slow: \"-5\"\n"},
                           Case{"fault 0 noreply 3", "error: bad argument for fault noreply: \"3\"\n"},
                           Case{"fault 0 stale 1001", "error: bad argument for fault stale: \"1001\"\n"},
-                          Case{"fault 0 melt", "error: unknown fault: \"melt\" (none, noreply, stale N, "
-                                               "error CODE, slow MS, short [N])\n"}}) {
+                          Case{"fault 0 melt", "error: unknown fault: \"melt\" (none|noreply|stale N|"
+                                               "error CODE|slow MS|short [N]|flash-noenable|flash-busy|"
+                                               "flash-fail)\n"},
+                          Case{"fault 0 flash-busy 2", "error: bad argument for fault flash-busy: \"2\"\n"},
+                          Case{"log 0", "error: log needs on or off\n"},
+                          Case{"log? 0 all", "error: log? takes only the index\n"},
+                          Case{"mem 0 0x100 ABC", "error: mem needs an address and the bytes as hex digits, two a byte\n"},
+                          Case{"mem? 0 0x100", "error: mem? needs an address and a length (at most 65536)\n"},
+                          Case{"mem? 0 0x100 65537", "error: mem? needs an address and a length (at most 65536)\n"},
+                          Case{"mem? 0 0x1000 4", "error: no memory at 0x00001000\n"},
+                          Case{"mem? 1 0x100 4", "error: adapter 1 has no board\n"}}) {
         EXPECT_EQ(sim.Control(c.line), c.error) << c.line;
     }
     EXPECT_EQ(sim.Control("lcd 0 " + std::string(66, '0')), "error: the display memory holds 32 bytes\n");

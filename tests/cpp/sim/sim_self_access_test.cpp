@@ -122,6 +122,20 @@ TEST_P(SelfAccessTest, AFlashCommandOnABadAddressSetsTheFailFlagUntilItIsWritten
     EXPECT_EQ(value, 0x1A2B3C4Du);
 }
 
+TEST_P(SelfAccessTest, FlashFaultsBreakTheControllerAsTheirNamesSay) {
+    std::uint32_t value = 0;
+    ASSERT_EQ(m_sim->Control("fault 0 flash-noenable"), "ok\n");
+    EXPECT_FALSE(ReadFlashWord(Map().adapterIdAddress, value)) << "the enable bit does not read back";
+    ASSERT_EQ(m_sim->Control("fault 0 flash-fail"), "ok\n");
+    EXPECT_FALSE(ReadFlashWord(Map().adapterIdAddress, value)) << "the read command sets the fail flag";
+    ASSERT_EQ(m_sim->Control("fault 0 flash-busy"), "ok\n");
+    EXPECT_EQ(Read(Map().flashBusy) & link::kFlashBusyBit, link::kFlashBusyBit);
+    EXPECT_EQ(Read(Map().flashBusy) & link::kFlashBusyBit, link::kFlashBusyBit) << "and stays so";
+    ASSERT_EQ(m_sim->Control("fault 0 none"), "ok\n");
+    ASSERT_TRUE(ReadFlashWord(Map().adapterIdAddress, value));
+    EXPECT_EQ(value, 0x1A2B3C4Du);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Generations, SelfAccessTest,
     ::testing::Values(GenerationCase{"Gen1", "pid=0x5200,id=1A2B3C4D", "MI_03", &link::kFlashMapGen1},
