@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "link/framing.h"
+
 namespace zel::sim {
 namespace {
 
@@ -20,6 +22,12 @@ constexpr std::size_t kMaxQueuedTransfers = 1024;
 // its reader falls behind. Shorter than the 128 reply tags, so a slow reader can never take an
 // old reply for a new one; the socket itself is kept small so that it holds only a few more.
 constexpr std::size_t kMaxQueuedHidReports = 48;
+// A host drains its HID handle before it sends (whatever the kernel holds for it is readable at
+// once), but reports still queued here reach the handle only later, after such a drain. A command
+// may send many packets for one reply (the streamed write), so the count alone does not keep an
+// old report from carrying the tag of a later command: only reports whose tag lies within half the
+// tag range of the newest report stay queued.
+constexpr unsigned kHidReportTagWindow = link::kTagModulus / 2;
 constexpr int kHidSocketBuffer = 1;  // the kernel raises it to its minimum
 constexpr int kListenBacklog = 16;
 constexpr int kMaxMessagesPerWake = 64;  // keeps one busy connection from starving the rest
@@ -222,6 +230,16 @@ void VbusPublisher::Enqueue(int fd, std::vector<std::uint8_t> transfer) {
         m_description.kind == VbusKind::Hid ? kMaxQueuedHidReports : kMaxQueuedTransfers;
     if (queue.size() >= limit) queue.pop_front();  // a reader that fell behind
     queue.push_back(std::move(transfer));
+    if (m_description.kind == VbusKind::Hid) {
+        const auto tagOf = [](const std::vector<std::uint8_t>& report) -> unsigned {
+            return report.size() > 1 ? report[1] & link::kTagSequenceMask : 0u;  // after the report ID
+        };
+        const unsigned newest = tagOf(queue.back());
+        while (queue.size() > 1 &&
+               (newest + link::kTagModulus - tagOf(queue.front())) % link::kTagModulus >= kHidReportTagWindow) {
+            queue.pop_front();
+        }
+    }
     Flush(fd);
 }
 

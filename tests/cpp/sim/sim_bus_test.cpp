@@ -134,6 +134,31 @@ TEST(HidSharing, AReaderThatFallsBehindKeepsOnlyTheNewestReports) {
     EXPECT_EQ(tags.back(), busy->LastTag());
 }
 
+TEST(HidSharing, ASlowReaderIsKeptOnlyRecentReportsBeyondWhatItsSocketHolds) {
+    RunningSim sim({"pid=0x5202,board=m0"});
+    ASSERT_TRUE(sim.Started());
+    auto busy = sim.Link(0, "MI_03");
+    auto idle = sim.Link(0, "MI_03");
+    ASSERT_TRUE(busy && idle);
+    // Commands that take many tags for one reply (as a streamed write does): 20 tags a reply.
+    for (int i = 0; i < 60; ++i) {
+        busy->SetTag(static_cast<std::uint8_t>((busy->LastTag() + 19) % 128));
+        ASSERT_EQ(busy->Transact(Command(link::kCmdIsTargetAlive, {0})).result, IoResult::Ok);
+    }
+    // A host drains its handle before it sends, but only what has reached it: the few reports its
+    // socket holds. The rest reach it after the drain, so they must be too recent to carry the tag
+    // of its next command (within half the tags of the newest report).
+    const unsigned newest = busy->LastTag();
+    unsigned old = 0;
+    unsigned all = 0;
+    for (Reply reply = idle->Receive(300); reply.result == IoResult::Ok; reply = idle->Receive(300)) {
+        ++all;
+        if ((newest + 128 - reply.tag) % 128 >= 64) ++old;
+    }
+    EXPECT_GT(all, old);
+    EXPECT_LE(old, 16u) << "old reports beyond the socket's few";
+}
+
 TEST(PipeHolder, ASecondOpenIsBusyUntilTheHolderCloses) {
     for (const char* setup : {"pid=0x5201", "pid=0x511C", "pid=0x511C,pipe=winusb"}) {
         SCOPED_TRACE(setup);
