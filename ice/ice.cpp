@@ -8,6 +8,7 @@
 
 #include "ice/adapter_error_text.h"
 #include "ice/ice_exception.h"
+#include "ice/session_texts.h"
 #include "link/byte_order.h"
 #include "link/commands.h"
 #include "link/framing.h"
@@ -16,15 +17,6 @@
 #include "platform/system_backends.h"
 
 namespace zel {
-namespace {
-
-constexpr const char* kNoAdapterMessage = "There is no Zel-Link connected to a USB port.";
-constexpr const char* kWriteErrorMessage = "ICE write error.";
-constexpr const char* kReadErrorMessage = "ICE read error or time-out.";
-constexpr const char* kPortStateMessage = "ICE: protocol error - Get_PortState!";
-constexpr const char* kNothingFoundMessage = "No ICE Device Found. Please Check the Link!";
-
-}  // namespace
 
 CICE::CICE() : CICE(platform::MakeSystemHidBackend(), platform::MakeSystemBulkBackend()) {}
 
@@ -174,12 +166,35 @@ std::uint16_t CICE::GetMaxPayload() {
     return static_cast<std::uint16_t>(link::MaxPayload(generation, transport == nullptr ? 0 : transport->GetPacketSize(0)));
 }
 
-void CICE::Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned replyMax,
-                    unsigned* replyLen, unsigned timeoutMs, bool wantReply) {
+CUsbCmd* CICE::TransactionTransport() {
     // With nothing open (for example after a transport failure closed every adapter) a command
     // fails; it must not pass as if it had been answered.
     if (!AnyRecordOpen()) FailNoAdapter();
-    CUsbCmd* transport = SelectedTransport();
+    return SelectedTransport();
+}
+
+unsigned CICE::GetReadChunk() { return link::ReadChunk(GetMaxPayload()); }
+
+unsigned CICE::GetWriteChunk() { return link::WriteChunk(GetMaxPayload()); }
+
+unsigned CICE::GetBatchLimit() {
+    const unsigned maxPayload = GetMaxPayload();
+    return link::BatchLimit(Get_PortState(), m_nFirmwareVersion, maxPayload);
+}
+
+std::uint32_t CICE::GetTargetKind() { return link::kTargetKindCortexM; }
+
+void CICE::BeforeTargetReset() {}
+
+void CICE::AfterTargetReset() {}
+
+void CICE::HideBreakpoints(void*, std::uint32_t, std::uint32_t) {}
+
+void CICE::ShowBreakpoints(void*, std::uint32_t, std::uint32_t) {}
+
+void CICE::Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned replyMax,
+                    unsigned* replyLen, unsigned timeoutMs, bool wantReply) {
+    CUsbCmd* transport = TransactionTransport();
     if (transport == nullptr) return;
     // Held from before the tag advances until the reply (and any error query) has been read, so
     // no other process sends to this adapter meanwhile.
@@ -193,6 +208,12 @@ void CICE::FailExchange(const CUsbCmd& transport, const char* message) {
     m_nLastTransferOutcome = transport.GetLastOutcome();
     CloseAdapters();
     throw CICEException(message);
+}
+
+void CICE::FailShortReply() {
+    m_nLastError = -1;
+    m_nLastTransferOutcome = TransferOutcome::Malformed;
+    throw CICEException(kReadErrorMessage);
 }
 
 void CICE::FailNoAdapter() {

@@ -1,24 +1,31 @@
 #pragma once
-// CICE: the adapter session's transport list and packet exchange. The session owns five
-// transports (HID generation 0 and 1, the bulk driver generation 0, WinUSB generation 0 and 1);
-// FindAdapters opens them in a fixed order and keeps one transport record per transport that found
-// a device. Adapters are numbered as one range across the records, in record order.
+// CICE: the adapter command layer. It owns five transports (HID generation 0 and 1, the bulk driver
+// generation 0, WinUSB generation 0 and 1); FindAdapters opens them in a fixed order and keeps one
+// transport record per transport that found a device. Adapters are numbered as one range across
+// the records, in record order.
 //
 // Every command reaches an adapter through Transact: under the selected adapter's shared command
 // area lock (cross-process) it sends one framed packet and, when asked, reads the reply with the
-// same tag. Failures become CICEException:
+// same tag. The command operations (ReadWord ... HideBreakpoints) each build one command packet,
+// or a run of them, from its description in link/commands.h and check the reply. Failures become
+// CICEException (texts in ice/session_texts.h):
 //   - nothing open:                  "There is no Zel-Link connected to a USB port."
 //   - write failed:                  "ICE write error."              (all adapters closed)
 //   - read failed or timed out:      "ICE read error or time-out."   (all adapters closed)
 //     (GetLastTransferOutcome tells which transfer failure it was)
+//   - a read reply shorter than what was asked for (ReadMemory, BatchAccess with outputs):
+//                                    "ICE read error or time-out."   (adapters stay open;
+//                                    the outcome is Malformed)
 //   - reply with the error bit:      "ICE: Cmd error - <text>." / "- <code>." / "- unknown."
 //                                    (adapters stay open)
 //   - no open adapter selected:      "ICE: protocol error - Get_PortState!" (Get_PortState)
+//   - a reply that fails its check:  the command's own text (see each operation)
 //
-// Locks: operations that change the transport list (FindAdapters, CloseAdapters, SelectAdapter),
-// IsOpen and GetFirmwareInfo take the session's recursive lock; Transact, SendPacket and
-// ReceivePacket rely on their callers holding it. The session lock is always taken before an area
-// lock.
+// Locks: every command operation, and the operations that change the transport list
+// (FindAdapters, CloseAdapters, SelectAdapter), IsOpen and GetFirmwareInfo, hold the session's
+// recursive lock from start to end, so a whole chunked read or write is one step for the other
+// threads of this process. Transact, SendPacket and ReceivePacket rely on their callers holding
+// it. The session lock is always taken before an area lock.
 
 #include <cstdint>
 #include <memory>
@@ -86,19 +93,96 @@ public:
     virtual void KeepSelectedOnly();
     // Asks the selected adapter for its firmware information (the query is sent twice; the second
     // reply counts) and stores the version. `request` is -1 wherever this program asks.
+    // The target interface kind the session drives (0x400 Cortex-M, 0x800 8051-class); the
+    // medium and short SetConnectConfig send it. The session class keeps the kind; a bare command
+    // layer drives Cortex-M targets.
+    virtual std::uint32_t GetTargetKind();
+    // Asks the selected adapter for its firmware information (the query is sent twice; the second
+    // reply counts) and stores the version. `request` is -1 wherever this program asks.
     virtual int GetFirmwareInfo(std::int32_t request, CFirmwareInfo* details = nullptr);
+
+    // ---- Target commands (each holds the session lock from start to end) ----
+    // One target word through the target batch (0xB9): one item (address, 0, 0xFFFFFFFF).
+    virtual std::uint32_t ReadWord(std::uint32_t address, bool hideBreakpoints);
+    // 0xB7: up to `length` bytes from `address` into `buffer`; returns the bytes received.
+    // "ICE: Read_Block buffer overflow!" when more came than asked for.
+    virtual unsigned ReadBlock(std::uint32_t address, std::uint32_t length, void* buffer, bool hideBreakpoints);
+    // 0xBC: `length` bytes of `data` to `address`; returns the bytes of the reply (not examined).
+    // "ICE: Write_Block buffer overflow!", before anything is sent, when length exceeds W.
+    virtual unsigned WriteBlock(std::uint32_t address, std::uint32_t length, const void* data, bool showBreakpoints);
     virtual bool IsOpen();
+    // 0xF0, at most twice: true as soon as a reply starts with 0. False when nothing is open (then
+    // nothing is sent) or after two failed attempts; a CICEException counts as a failed attempt.
+    virtual bool IsTargetAlive();
+    // 0xA3: device ID word `index`. "ICE: Device ID not found!" unless the reply echoes 0xA3.
+    virtual std::uint32_t ReadDeviceID(std::uint32_t index);
+    // 0xE2. Modes 3 and 4: the reset hooks, then the packet; never fails (a CICEException is
+    // swallowed, the reply is not examined). Other modes: the packet; the hooks unless mode 5, or
+    // mode 0 with value's low byte 1; then "ICE: protocol error - MCU_RESET!" unless the reply
+    // echoes 0xE2.
+    virtual void McuReset(std::uint32_t kind, std::uint32_t mode, std::uint32_t value);
+    // 0xD2: halts the core; returns reply word 1. "ICE: protocol error - MCU_Stop_Run!".
+    virtual std::uint32_t McuStopRun();
+    // 0xD3: lets the core run. "ICE: protocol error - MCU_Free_Run!".
+    virtual void McuFreeRun();
+    // 0xA2, the connection configuration. The clock is rounded as link::ConnectClock says (asking
+    // Get_PortState, unless the kind is 8051-class); the level is cut to 16 bits, the flag sent
+    // as 0 or 1. With `check`: true when the reply echoes 0xA2; then, when at least 12 bytes came,
+    // `levels` (three u16: the two halves of reply word 1, the low half of word 2) and `powered`
+    // (bit 16 of word 2) are filled when given. Without `check`: true, the reply unexamined. Never
+    // throws for a mismatch.
+    //   medium form: the kind is GetTargetKind()
+    virtual bool SetConnectConfig(std::uint32_t clock, std::uint32_t level, std::uint32_t flag,
+                                  std::uint16_t* levels, std::uint32_t extra, bool check, std::uint8_t* powered);
+    //   full form
+    virtual bool SetConnectConfig(std::uint32_t clock, std::uint32_t kind, std::uint32_t level, std::uint32_t flag,
+                                  std::uint16_t* levels, std::uint32_t extra, bool check, std::uint8_t* powered);
+    //   short form: the medium form with extra 0 and the check
+    virtual bool SetConnectConfig(std::uint32_t clock, std::uint32_t level, std::uint32_t flag,
+                                  std::uint16_t* levels, std::uint8_t* powered);
+    // A batch (0xB9 target memory, 0xFB the adapter's own registers) of `count` items (at most B;
+    // more is a caller's mistake: std::invalid_argument): addresses, values and masks (null: all
+    // 0). With a reply wanted, outputs[i] gets the first / second value of reply pair i, for the
+    // outputs given. The reply code is not checked.
+    virtual void BatchAccess(std::uint32_t command, unsigned count, const std::uint32_t* addresses,
+                             const std::uint32_t* values, const std::uint32_t* masks, std::uint32_t* firstOutputs,
+                             std::uint32_t* secondOutputs, bool wantReply);
+    // `length` bytes from `address` as ReadBlock calls of R bytes (the last shorter). `fast` asks
+    // for a streamed read this program never needs; it reads the same way.
+    virtual void ReadMemory(std::uint32_t address, void* buffer, std::uint32_t length, bool hideBreakpoints, bool fast);
+    // `length` bytes to `address`: WriteBlock calls of W bytes with firmware before 6712 or unknown;
+    // otherwise the streamed write (0xB4) in segments of S bytes, each at most 20 packets and one
+    // reply, the segment under the shared-area lock so no other process's packet falls between.
+    virtual void WriteMemory(std::uint32_t address, const void* data, std::uint32_t length, bool showBreakpoints);
+    // Called together around a target reset (McuReset says when). Nothing here; the session may
+    // override them.
+    virtual void BeforeTargetReset();
+    // The adapter's own 32-bit ID, read from its flash (ice/flash_ice.h) under the session lock and
+    // the adapter's shared-area lock. 0 for a port generation without a flash map.
+    virtual std::uint32_t ReadAdapterID();
+    virtual void AfterTargetReset();
 
     virtual void ReceivePacket(void* reply, unsigned max, unsigned* replyLen, unsigned timeoutMs);
     virtual void SendPacket(const void* cmd, unsigned len, unsigned* count, unsigned timeoutMs);
     virtual void Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned replyMax,
                           unsigned* replyLen, unsigned timeoutMs, bool wantReply);
 
+    // Put back the target bytes under software breakpoints in a buffer read from [start, end),
+    // and the breakpoint opcodes in one about to be written. This program sets no breakpoints:
+    // both leave the data as it is.
+    virtual void HideBreakpoints(void* buffer, std::uint32_t start, std::uint32_t end);
+    virtual void ShowBreakpoints(void* buffer, std::uint32_t start, std::uint32_t end);
+
     // Port generation of the selected open record; throws "ICE: protocol error - Get_PortState!".
     int Get_PortState();
     // Largest payload of one packet to the selected adapter (P - 2 or P - 3); throws as
     // Get_PortState.
     std::uint16_t GetMaxPayload();
+    // The sizes that follow from it and the firmware (link/commands.h): read chunk R, write chunk
+    // W, batch limit B. They throw as Get_PortState.
+    unsigned GetReadChunk();
+    unsigned GetWriteChunk();
+    unsigned GetBatchLimit();
 
     int GetLastError() const { return m_nLastError; }
     // How the transfers of the last exchange ended: Ok, or why they failed (time-out, disconnect,
@@ -129,6 +213,15 @@ private:
     // Keeps the transport's outcome, closes every adapter, throws `message`.
     [[noreturn]] void FailExchange(const CUsbCmd& transport, const char* message);
     void QueryAdapterError();
+    // The selected transport for a transaction: throws the no-adapter exception when nothing is
+    // open; null (nothing to exchange) when no valid record is selected.
+    CUsbCmd* TransactionTransport();
+    // A reply shorter than the data asked for: last error -1, outcome Malformed, "ICE read error
+    // or time-out."; the adapters stay open (the exchange itself worked).
+    [[noreturn]] void FailShortReply();
+    // One segment of the streamed write, under the shared-area lock.
+    void WriteStreamSegment(std::uint32_t address, const std::uint8_t* data, std::uint32_t length, unsigned writeChunk,
+                            bool showBreakpoints);
 
     // The five transports live as long as the session; records point at them.
     CWinUSB m_winUsbGen1;

@@ -68,17 +68,19 @@ ProgramRun::~ProgramRun() {
     std::filesystem::remove_all(m_dir, ignored);
 }
 
+bool ProgramRun::Ended() {
+    int status = 0;
+    if (m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        m_exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return m_pid <= 0;
+}
+
 ProgramResult ProgramRun::Wait(int timeoutMs) {
     ProgramResult result;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    int status = 0;
-    while (m_pid > 0) {
-        const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-        if (done == m_pid) {
-            m_pid = -1;
-            result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            break;
-        }
+    while (!Ended()) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
@@ -87,6 +89,7 @@ ProgramResult ProgramRun::Wait(int timeoutMs) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    result.exitStatus = m_exitStatus;
     result.out = ReadFile(m_dir + "/out");
     result.err = ReadFile(m_dir + "/err");
     return result;

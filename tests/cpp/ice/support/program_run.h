@@ -26,9 +26,12 @@ public:
 
     // Waits at most timeoutMs for the end (then kills it) and returns what it wrote.
     ProgramResult Wait(int timeoutMs = 60000);
+    // Whether it has ended (without waiting).
+    bool Ended();
 
 private:
     pid_t m_pid = -1;
+    int m_exitStatus = -1;  // once reaped
     std::string m_dir;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // A session test: a private object namespace, an in-process simulator on a private bus, and a
-// CICE on that bus (the virtual-bus backends only, so no real device can interfere).
+// session on that bus (the virtual-bus backends only, so no real device can interfere).
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include "ice/ice.h"
 #include "ice/ice_exception.h"
+#include "ice/zel_ice.h"
 #include "lock/mutex2.h"
 #include "platform/support/objects_folder.h"
 #include "platform/vbus_bulk_backend.h"
@@ -27,10 +28,10 @@ using Bytes = std::vector<std::uint8_t>;
 class SessionTest : public test::ObjectsFolderTest {
 protected:
     // Starts the simulator with these adapters and a session on its bus.
-    CICE& Start(std::initializer_list<std::string> setups) {
+    CZelICE& Start(std::initializer_list<std::string> setups) {
         m_sim = std::make_unique<RunningSim>(setups);
         EXPECT_TRUE(m_sim->Started());
-        m_session = std::make_unique<CICE>(std::make_shared<platform::VbusHidBackend>(m_sim->Sim().BusDir()),
+        m_session = std::make_unique<CZelICE>(std::make_shared<platform::VbusHidBackend>(m_sim->Sim().BusDir()),
                                            std::make_shared<platform::VbusBulkBackend>(m_sim->Sim().BusDir()));
         return *m_session;
     }
@@ -44,7 +45,7 @@ protected:
     RunningSim& Sim() { return *m_sim; }
 
     std::unique_ptr<RunningSim> m_sim;
-    std::unique_ptr<CICE> m_session;
+    std::unique_ptr<CZelICE> m_session;
 };
 
 // One Transact under the session lock; the reply cut to what came.

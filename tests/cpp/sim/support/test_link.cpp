@@ -111,12 +111,13 @@ std::vector<std::uint8_t> Command(std::uint32_t code, std::initializer_list<std:
     return bytes;
 }
 
-std::vector<std::uint8_t> BatchCommand(std::uint32_t code, std::initializer_list<BatchItem> items) {
+std::vector<std::uint8_t> BatchCommand(std::uint32_t code, std::initializer_list<BatchItem> items,
+                                       bool firstOutputs, bool secondOutputs) {
     std::vector<std::uint8_t> bytes = Command(code);
     bytes.push_back(static_cast<std::uint8_t>(items.size()));
-    bytes.push_back(0xFF);  // second outputs wanted
-    bytes.push_back(0xFF);  // first outputs wanted
-    bytes.push_back(0);     // reserved
+    bytes.push_back(secondOutputs ? 0xFF : 0x00);
+    bytes.push_back(firstOutputs ? 0xFF : 0x00);
+    bytes.push_back(0);  // reserved
     for (const BatchItem& item : items) {
         for (const std::uint32_t value : {item.address, item.value, item.mask}) link::AppendU32(bytes, value);
     }

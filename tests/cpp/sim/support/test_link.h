@@ -69,6 +69,8 @@ struct BatchItem {
     std::uint32_t value;
     std::uint32_t mask;
 };
-std::vector<std::uint8_t> BatchCommand(std::uint32_t code, std::initializer_list<BatchItem> items);
+// The two flags say which value of each reply pair the caller takes (both, unless told).
+std::vector<std::uint8_t> BatchCommand(std::uint32_t code, std::initializer_list<BatchItem> items,
+                                       bool firstOutputs = true, bool secondOutputs = true);
 
 }  // namespace zel::testing

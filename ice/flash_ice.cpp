@@ -1,0 +1,160 @@
+#include "ice/flash_ice.h"
+
+#include <array>
+#include <chrono>
+#include <thread>
+
+#include "ice/ice.h"
+#include "ice/ice_exception.h"
+#include "ice/session_texts.h"
+#include "link/commands.h"
+#include "lock/scoped_share_lock.h"
+
+namespace zel {
+namespace {
+
+// One item of a self-access call: the register keeps the bits set in `mask` and takes the others
+// from `value`.
+struct Item {
+    std::uint32_t address;
+    std::uint32_t value;
+    std::uint32_t mask;
+};
+
+Item ReadOf(std::uint32_t address) { return {address, 0, link::kBatchReadMask}; }
+Item WriteOf(std::uint32_t address, std::uint32_t value) { return {address, value, 0}; }
+
+// One self-access call (one round trip); `after` and `before` receive, per item, the register's
+// value after the item and the value read, when given.
+template <std::size_t N>
+void Access(CICE& session, const std::array<Item, N>& items, std::uint32_t* after = nullptr,
+            std::uint32_t* before = nullptr) {
+    std::array<std::uint32_t, N> addresses{};
+    std::array<std::uint32_t, N> values{};
+    std::array<std::uint32_t, N> masks{};
+    for (std::size_t i = 0; i < N; ++i) {
+        addresses[i] = items[i].address;
+        values[i] = items[i].value;
+        masks[i] = items[i].mask;
+    }
+    session.BatchAccess(link::kCmdSelfAccess, static_cast<unsigned>(N), addresses.data(), values.data(),
+                        masks.data(), after, before, true);
+}
+
+}  // namespace
+
+template <const link::AdapterFlashMap& Map>
+CFlashOnMap<Map>::CFlashOnMap(CICE* session) : CFlash_ICE(session) {
+    UnlockRegisters();
+    SetFlashModule(true);
+    std::uint32_t control = 0;
+    Access<1>(*m_pICE, {Item{Map.flashControl, Map.controlEnableValue, Map.controlEnableMask}}, &control);
+    if ((control & link::kFlashControlEnableBit) == 0) throw CICEException(kFlashEnableMessage);
+}
+
+template <const link::AdapterFlashMap& Map>
+CFlashOnMap<Map>::~CFlashOnMap() {
+    // Whatever happens here (an adapter error, a vanished adapter, a lock refused) must not
+    // replace the exception that may be on its way: the release is best effort.
+    try {
+        UnlockRegisters();
+        Access<1>(*m_pICE, {Item{Map.flashControl, ~link::kFlashControlEnableBit, ~link::kFlashControlEnableBit}});
+    } catch (...) {
+    }
+}
+
+template <const link::AdapterFlashMap& Map>
+std::uint32_t CFlashOnMap<Map>::ReadRegister(std::uint32_t address) {
+    std::uint32_t value = 0;
+    Access<1>(*m_pICE, {ReadOf(address)}, nullptr, &value);
+    return value;
+}
+
+template <const link::AdapterFlashMap& Map>
+void CFlashOnMap<Map>::UnlockRegisters() {
+    if (ReadRegister(Map.lockRegister) == 1) return;
+    const auto& sequence = link::kRegisterUnlockSequence;
+    for (int attempt = 0; attempt < kUnlockAttempts; ++attempt) {
+        Access<3>(*m_pICE, {WriteOf(Map.lockRegister, sequence[0]), WriteOf(Map.lockRegister, sequence[1]),
+                            WriteOf(Map.lockRegister, sequence[2])});
+        if (ReadRegister(Map.lockRegister) == 1) return;
+    }
+    throw CICEException(kFlashEnableMessage);
+}
+
+template <const link::AdapterFlashMap& Map>
+void CFlashOnMap<Map>::SetFlashModule(bool on) {
+    Access<1>(*m_pICE, {Item{Map.moduleEnableRegister, on ? link::kModuleEnableFlashBit : 0u,
+                             ~link::kModuleEnableFlashBit}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(kModuleSettleMs));
+}
+
+template <const link::AdapterFlashMap& Map>
+void CFlashOnMap<Map>::WaitFlashIdle() {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    while (Clock::now() - started <= std::chrono::milliseconds(kFlashIdleTimeoutMs)) {
+        if ((ReadRegister(Map.flashBusy) & link::kFlashBusyBit) == 0) return;
+    }
+    throw CICEException(kFlashWaitMessage);
+}
+
+template <const link::AdapterFlashMap& Map>
+void CFlashOnMap<Map>::ExecuteFlashCommand(std::uint32_t command, std::uint32_t address, const std::uint32_t* data,
+                                           std::uint32_t* result) {
+    WaitFlashIdle();
+    if (data != nullptr) {
+        Access<4>(*m_pICE, {WriteOf(Map.flashCommand, command), WriteOf(Map.flashAddress, address),
+                            WriteOf(Map.flashData, *data), WriteOf(Map.flashTrigger, link::kFlashTriggerGo)});
+    } else {
+        Access<3>(*m_pICE, {WriteOf(Map.flashCommand, command), WriteOf(Map.flashAddress, address),
+                            WriteOf(Map.flashTrigger, link::kFlashTriggerGo)});
+    }
+    WaitFlashIdle();
+    std::array<std::uint32_t, 2> back{};
+    if (result != nullptr) {
+        Access<2>(*m_pICE, {ReadOf(Map.flashControl), ReadOf(Map.flashData)}, nullptr, back.data());
+        *result = back[1];
+    } else {
+        Access<1>(*m_pICE, {ReadOf(Map.flashControl)}, nullptr, back.data());
+    }
+    const std::uint32_t control = back[0];
+    if ((control & link::kFlashControlFailBit) != 0) {
+        Access<1>(*m_pICE, {WriteOf(Map.flashControl, control)});  // writing the flag back clears it
+        throw CICEException(kFlashCommandMessage);
+    }
+}
+
+template <const link::AdapterFlashMap& Map>
+void CFlashOnMap<Map>::ReadFlashWord(std::uint32_t address, std::uint32_t* value) {
+    ExecuteFlashCommand(link::kFlashCommandReadWord, address, nullptr, value);
+}
+
+template class CFlashOnMap<link::kFlashMapGen1>;
+template class CFlashOnMap<link::kFlashMapGen0>;
+
+// ---- The session's use of it --------------------------------------------------------------------
+
+namespace {
+
+template <class Accessor>
+std::uint32_t ReadIdWith(CICE& session, std::uint32_t address) {
+    Accessor accessor(&session);
+    std::uint32_t id = 0;
+    accessor.ReadFlashWord(address, &id);
+    return id;
+}
+
+}  // namespace
+
+std::uint32_t CICE::ReadAdapterID() {
+    ScopedMutex lock(m_mutex);
+    const int generation = Get_PortState();
+    // One flash read is a dozen exchanges; no other process may come between them.
+    ScopedShareLock<CUsbCmd::Area> area(SelectedTransport()->GetShareAreas());
+    if (generation == 1) return ReadIdWith<CFlash_ICE_LARK>(*this, link::kFlashMapGen1.adapterIdAddress);
+    if (generation == 0) return ReadIdWith<CFlash_ICE_FINCH>(*this, link::kFlashMapGen0.adapterIdAddress);
+    return 0;
+}
+
+}  // namespace zel
