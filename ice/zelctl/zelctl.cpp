@@ -1,31 +1,66 @@
 // zelctl: a command-line companion of zel-segview for Zel-Link adapters, real or simulated.
 //
-//   zelctl list     the adapters found, one line each (see list_command.h)
+//   zelctl list                  the adapters found, one line each (see list_command.h)
+//   zelctl id | read | write | word ...   tools on one adapter (see target_tools.h)
+//
+// Exit status: 0 done, 1 an adapter error (written as "zelctl: <message>"), 2 wrong usage (the
+// usage follows the reason).
 
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <string>
 
-#include "ice/ice.h"
+#include "ice/zel_ice.h"
+#include "ice/zelctl/arguments.h"
 #include "ice/zelctl/list_command.h"
+#include "ice/zelctl/target_tools.h"
 
 namespace {
 
-int Usage() {
-    std::fputs("usage: zelctl list\n", stderr);
+void PrintUsage(std::FILE* out) {
+    std::fputs("usage: zelctl list\n", out);
+    for (const zel::zelctl::Tool& tool : zel::zelctl::Tools()) {
+        std::fprintf(out, "       zelctl %s%s [--adapter N]\n", tool.name, tool.syntax);
+    }
+    std::fputs("ADDRESS and LENGTH are decimal, or hex after 0x; N is the adapter's number in `zelctl list`\n"
+               "(default 0). id, read, write and word do not take the adapter lock yet: they do not keep\n"
+               "other programs off the adapter meanwhile.\n",
+               out);
+}
+
+int Usage(const std::string& why) {
+    if (!why.empty()) std::fprintf(stderr, "zelctl: %s\n", why.c_str());
+    PrintUsage(stderr);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return Usage();
-    if (std::strcmp(argv[1], "list") == 0) {
+    if (argc < 2) return Usage("");
+    const std::string command = argv[1];
+    if (command == "--help" || command == "help") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (command == "list") {
+        if (argc != 2) return Usage("list takes no arguments");
         zel::CICE session;
         return zel::ListAdapters(session, stdout);
     }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
-        std::fputs("usage: zelctl list\n", stdout);
-        return 0;
+    for (const zel::zelctl::Tool& tool : zel::zelctl::Tools()) {
+        if (command != tool.name) continue;
+        zel::zelctl::Arguments arguments;
+        zel::zelctl::ToolInput input;
+        std::string error;
+        if (!zel::zelctl::ParseArguments(std::span<char* const>(argv + 2, static_cast<std::size_t>(argc - 2)),
+                                         arguments, error) ||
+            !zel::zelctl::PrepareTool(tool, arguments, input, error)) {
+            return Usage(error);
+        }
+        zel::CZelICE session;
+        return zel::zelctl::RunTool(tool, session, arguments, input, stdout, stderr);
     }
-    return Usage();
+    return Usage("unknown command \"" + command + "\"");
 }

@@ -7,8 +7,8 @@
 
 #include <sstream>
 
+#include "ice/support/bus_processes.h"
 #include "ice/support/program_run.h"
-#include "ice/support/session_fixture.h"
 
 namespace zel::testing {
 namespace {
@@ -22,19 +22,6 @@ namespace {
 #if !defined(ZEL_ADAPTER_SIM) || !defined(ZEL_OBJECTS_CHILD)
 #error "ZEL_ADAPTER_SIM and ZEL_OBJECTS_CHILD must name the simulator and the objects child"
 #endif
-
-class ProcessesTest : public SessionTest {
-protected:
-    void StartSim(std::initializer_list<std::string> setups) {
-        Start(setups);
-        ASSERT_EQ(::setenv("ZEL_VBUS_DIR", Sim().Sim().BusDir().c_str(), 1), 0);
-    }
-    void TearDown() override {
-        ::unsetenv("ZEL_VBUS_DIR");
-        SessionTest::TearDown();
-    }
-    std::string Path(const std::string& name) const { return m_sim->Sim().BusDir() + "/" + name; }
-};
 
 TEST_F(ProcessesTest, TwoProgramsOnOneHidAdapterEachAcceptOnlyTheirOwnReplies) {
     StartSim({"pid=0x5202,board=m0"});

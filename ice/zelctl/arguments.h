@@ -1,0 +1,31 @@
+#pragma once
+// zelctl's command line after the command name: positional words and the options
+//   --adapter N                 the adapter's global index, as `zelctl list` numbers them (default 0)
+//   --kind cortex-m|8051        the target family (default cortex-m)
+// Numbers are decimal, or hex after 0x, and must fit 32 bits; byte strings are hex digits, two a
+// byte. Every parser answers false with a reason for the user.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ice/target_connect.h"
+
+namespace zel::zelctl {
+
+struct Arguments {
+    std::vector<std::string_view> words;  // the positional ones, in order
+    unsigned adapter = 0;
+    const TargetFamily* family = &kCortexMFamily;
+    bool familyGiven = false;
+};
+
+// Splits `arguments`; false with `error` for an unknown option or a bad value.
+bool ParseArguments(std::span<char* const> arguments, Arguments& parsed, std::string& error);
+
+bool ParseNumber(std::string_view text, std::uint32_t& value);
+bool ParseHexBytes(std::string_view text, std::vector<std::uint8_t>& bytes);
+
+}  // namespace zel::zelctl
