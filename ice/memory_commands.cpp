@@ -73,6 +73,12 @@ void CICE::WriteStreamSegment(std::uint32_t address, const std::uint8_t* data, s
     first.U32(link::kStreamWrite.code).U32(address).U32(length);
     first.Data(std::span(data, done)).U8(0);
     send(first, link::kStreamWrite.requestBytes, address, done);
+    // The rest continues this command: nothing can have been queued for us since the first packet.
+    struct Continuing {
+        CUsbCmd& transport;
+        explicit Continuing(CUsbCmd& t) : transport(t) { transport.SetContinuingCommand(true); }
+        ~Continuing() { transport.SetContinuingCommand(false); }
+    } continuing(*transport);
     for (std::uint8_t sequence = 1; done < length; ++sequence) {
         const std::uint32_t count = std::min<std::uint32_t>(writeChunk + 8, length - done);
         link::FieldWriter next(packet);

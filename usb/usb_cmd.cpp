@@ -53,7 +53,7 @@ bool CUsbCmd::SendCommand(const void* data, unsigned len, unsigned* count, unsig
     if (link::FramePacket(m_nPortGeneration, tag, payload, packet) < 0) {
         return FailTransfer(TraceDirection::Out, TransferOutcome::Error);
     }
-    DiscardStaleInput();
+    if (!m_bContinuingCommand) DiscardStaleInput();
     TracePacket(GetKindName(), m_nPortGeneration, TraceDirection::Out, packet);
     unsigned written = 0;
     if (!Write(packet.data(), packetSize, count != nullptr ? count : &written, timeoutMs)) {

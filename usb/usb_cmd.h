@@ -86,6 +86,12 @@ public:
     // or the generation unknown, or the write fails.
     virtual bool SendCommand(const void* data, unsigned len, unsigned* count, unsigned timeoutMs);
 
+    // While on, SendCommand sends without first dropping queued input (DiscardStaleInput): for the
+    // later packets of one command that spans several (a streamed-write segment), which the adapter
+    // does not answer and between which no other program can send (the caller holds the area
+    // lock). Off unless a caller turns it on; the caller turns it off again.
+    void SetContinuingCommand(bool on) { m_bContinuingCommand = on; }
+
     int GetPortGeneration() const { return m_nPortGeneration; }
     // "hid", "winusb" or "bulk".
     virtual const char* GetKindName() const = 0;
@@ -115,6 +121,7 @@ protected:
     int m_nErrorFlag = 0;
     int m_nPortGeneration = 0;
     TransferOutcome m_nLastOutcome = TransferOutcome::Ok;
+    bool m_bContinuingCommand = false;
 
 private:
     // Keeps `outcome` (a failed Read or Write has kept its own), traces it, returns false.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <stdexcept>
@@ -305,6 +306,10 @@ TEST_F(CommandPacketTest, AStreamedSegmentIsNumberedPacketsWithOneReply) {
     ExpectUnanswered(second);
     Expect(third, Command(0xB4, {114}));
     session.WriteMemory(0x20000000, data.data(), static_cast<std::uint32_t>(data.size()), true);
+    // Queued input is dropped before each command, not before each packet of one: the firmware
+    // query twice, then the segment once.
+    const std::vector<unsigned> waits = m_device->ReadTimeouts();
+    EXPECT_EQ(std::count(waits.begin(), waits.end(), 0u), 3);
 }
 
 // ---- The adapter's flash ----------------------------------------------------------------------
