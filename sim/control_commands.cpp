@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "link/hex_text.h"
 #include "sim/simulator.h"
 
 namespace zel::sim {
@@ -26,36 +27,6 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 std::string Ok(std::string lines = {}) { return lines + "ok\n"; }
 std::string Error(const std::string& why) { return "error: " + why + "\n"; }
-
-std::string Hex(std::span<const std::uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const std::uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xF];
-    }
-    return text;
-}
-
-// A number as C writes it: 0x and hex digits, or decimal digits; at most 32 bits.
-bool ParseNumber(std::string_view text, std::uint32_t& value) {
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    if (hex) text.remove_prefix(2);
-    if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, hex ? 16 : 10);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-bool ParseHexBytes(std::string_view text, std::vector<std::uint8_t>& bytes) {
-    if (text.size() % 2 != 0) return false;
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        unsigned value = 0;
-        const auto [end, ec] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
-        if (ec != std::errc() || end != text.data() + i + 2) return false;
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    }
-    return true;
-}
 
 std::string ListLine(Simulator& simulator, std::size_t index) {
     SimAdapter& adapter = simulator.Adapter(index);
@@ -109,7 +80,7 @@ std::string Demo(const Call& call) { return SetOnOff(call, "demo", &TargetBoard:
 std::string SetLcd(const Call& call) {
     TargetBoard& board = *call.adapter.Board();
     std::vector<std::uint8_t> bytes;
-    if (call.arguments.size() != 1 || !ParseHexBytes(call.arguments[0], bytes)) {
+    if (call.arguments.size() != 1 || !link::ParseHexBytes(call.arguments[0], bytes)) {
         return Error("lcd needs the display bytes as hex digits, two a byte");
     }
     if (bytes.size() > board.Lcd().size()) {
@@ -119,7 +90,7 @@ std::string SetLcd(const Call& call) {
     return Ok();
 }
 
-std::string ShowLcd(const Call& call) { return Ok(Hex(call.adapter.Board()->Lcd()) + "\n"); }
+std::string ShowLcd(const Call& call) { return Ok(link::HexText(call.adapter.Board()->Lcd()) + "\n"); }
 
 std::string ShowLights(const Call& call) {
     char digit[4];
@@ -150,7 +121,7 @@ std::string SetLog(const Call& call) {
 
 std::string ShowLog(const Call& call) {
     std::string lines;
-    for (const auto& command : call.adapter.CommandLog()) lines += Hex(command) + "\n";
+    for (const auto& command : call.adapter.CommandLog()) lines += link::HexText(command) + "\n";
     return Ok(lines);
 }
 
@@ -160,8 +131,8 @@ constexpr std::uint32_t kMaxMemoryShown = 65536;
 std::string SetMemory(const Call& call) {
     std::uint32_t address = 0;
     std::vector<std::uint8_t> bytes;
-    if (call.arguments.size() != 2 || !ParseNumber(call.arguments[0], address) ||
-        !ParseHexBytes(call.arguments[1], bytes)) {
+    if (call.arguments.size() != 2 || !link::ParseNumber(call.arguments[0], address) ||
+        !link::ParseHexBytes(call.arguments[1], bytes)) {
         return Error("mem needs an address and the bytes as hex digits, two a byte");
     }
     TargetBoard& board = *call.adapter.Board();
@@ -179,8 +150,8 @@ std::string SetMemory(const Call& call) {
 std::string ShowMemory(const Call& call) {
     std::uint32_t address = 0;
     std::uint32_t length = 0;
-    if (call.arguments.size() != 2 || !ParseNumber(call.arguments[0], address) ||
-        !ParseNumber(call.arguments[1], length) || length > kMaxMemoryShown) {
+    if (call.arguments.size() != 2 || !link::ParseNumber(call.arguments[0], address) ||
+        !link::ParseNumber(call.arguments[1], length) || length > kMaxMemoryShown) {
         return Error("mem? needs an address and a length (at most " + std::to_string(kMaxMemoryShown) + ")");
     }
     std::vector<std::uint8_t> bytes(length);
@@ -192,7 +163,7 @@ std::string ShowMemory(const Call& call) {
             return Error(why);
         }
     }
-    return Ok(Hex(bytes) + "\n");
+    return Ok(link::HexText(bytes) + "\n");
 }
 
 // ---- The rows: one per command on an adapter, in the order help lists them -------------------

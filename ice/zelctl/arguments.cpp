@@ -1,6 +1,6 @@
 #include "ice/zelctl/arguments.h"
 
-#include <charconv>
+#include "link/hex_text.h"
 
 namespace zel::zelctl {
 namespace {
@@ -12,25 +12,6 @@ struct FamilyName {
 constexpr FamilyName kFamilies[] = {{"cortex-m", &kCortexMFamily}, {"8051", &k8051Family}};
 
 }  // namespace
-
-bool ParseNumber(std::string_view text, std::uint32_t& value) {
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    if (hex) text.remove_prefix(2);
-    if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, hex ? 16 : 10);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-bool ParseHexBytes(std::string_view text, std::vector<std::uint8_t>& bytes) {
-    if (text.empty() || text.size() % 2 != 0) return false;
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        unsigned value = 0;
-        const auto [end, ec] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
-        if (ec != std::errc() || end != text.data() + i + 2) return false;
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    }
-    return true;
-}
 
 bool ParseArguments(std::span<char* const> arguments, Arguments& parsed, std::string& error) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -46,7 +27,7 @@ bool ParseArguments(std::span<char* const> arguments, Arguments& parsed, std::st
         const std::string_view value = arguments[++i];
         if (word == "--adapter") {
             std::uint32_t index = 0;
-            if (!ParseNumber(value, index)) {
+            if (!link::ParseNumber(value, index)) {
                 error = "--adapter takes an adapter index, not \"" + std::string(value) + "\"";
                 return false;
             }

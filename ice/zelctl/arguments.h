@@ -2,8 +2,8 @@
 // zelctl's command line after the command name: positional words and the options
 //   --adapter N                 the adapter's global index, as `zelctl list` numbers them (default 0)
 //   --kind cortex-m|8051        the target family (default cortex-m)
-// Numbers are decimal, or hex after 0x, and must fit 32 bits; byte strings are hex digits, two a
-// byte. Every parser answers false with a reason for the user.
+// Numbers and byte strings are written as link/hex_text.h reads them. Parsing answers false with a
+// reason for the user.
 
 #include <cstdint>
 #include <span>
@@ -24,8 +24,5 @@ struct Arguments {
 
 // Splits `arguments`; false with `error` for an unknown option or a bad value.
 bool ParseArguments(std::span<char* const> arguments, Arguments& parsed, std::string& error);
-
-bool ParseNumber(std::string_view text, std::uint32_t& value);
-bool ParseHexBytes(std::string_view text, std::vector<std::uint8_t>& bytes);
 
 }  // namespace zel::zelctl

@@ -7,6 +7,7 @@
 #include "ice/session_texts.h"
 #include "ice/target_connect.h"
 #include "ice/zel_ice.h"
+#include "link/hex_text.h"
 
 namespace zel::zelctl {
 namespace {
@@ -37,7 +38,7 @@ void OpenAdapter(CZelICE& session, unsigned index) {
 // ---- The words ----------------------------------------------------------------------------------
 
 bool ParseAddress(std::string_view word, ToolInput& input, std::string& error) {
-    if (ParseNumber(word, input.address)) return true;
+    if (link::ParseNumber(word, input.address)) return true;
     error = "ADDRESS must be a number of at most 32 bits (decimal, or hex after 0x), not \"" + std::string(word) + "\"";
     return false;
 }
@@ -57,7 +58,7 @@ bool AddressWord(std::span<const std::string_view> words, ToolInput& input, std:
 
 bool AddressAndLength(std::span<const std::string_view> words, ToolInput& input, std::string& error) {
     if (!ParseAddress(words[0], input, error)) return false;
-    if (!ParseNumber(words[1], input.length)) {
+    if (!link::ParseNumber(words[1], input.length)) {
         error = "LENGTH must be a number of at most 32 bits (decimal, or hex after 0x), not \"" +
                 std::string(words[1]) + "\"";
         return false;
@@ -67,7 +68,7 @@ bool AddressAndLength(std::span<const std::string_view> words, ToolInput& input,
 
 bool AddressAndBytes(std::span<const std::string_view> words, ToolInput& input, std::string& error) {
     if (!ParseAddress(words[0], input, error)) return false;
-    if (!ParseHexBytes(words[1], input.bytes)) {
+    if (words[1].empty() || !link::ParseHexBytes(words[1], input.bytes)) {
         error = "HEXBYTES must be hex digits, two a byte (for example 0a1b2c)";
         return false;
     }

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -111,46 +112,52 @@ std::vector<Packet> PacketsOf(const std::vector<std::string>& log) {
     return packets;
 }
 
-void Stack(benchmark::State& state, const Adapter& adapter, const Operation& operation) {
+// The packets `operation` sends on a connected session, from the simulator's command log.
+std::vector<Packet> Capture(RunningSim& sim, CZelICE& session, const Operation& operation) {
+    sim.Control("log 0 on");
+    operation.run(session);
+    std::vector<Packet> packets = PacketsOf(zel::testing::LogLines(sim.Control("log? 0")));
+    sim.Control("log 0 off");
+    return packets;
+}
+
+// A simulator with the adapter, a session connected to its target, and the packets the operation
+// sends; `session` is null when that could not be set up.
+struct Prepared {
     zel::test::BenchObjectsFolder objects;
-    RunningSim sim({std::string(adapter.setup) + operation.firmware});
-    auto session = sim.Started() ? ConnectedSession(sim) : nullptr;
-    if (session == nullptr) {
+    RunningSim sim;
+    std::unique_ptr<CZelICE> session;
+    std::vector<Packet> packets;
+
+    Prepared(const Adapter& adapter, const Operation& operation)
+        : sim({std::string(adapter.setup) + operation.firmware}) {
+        if (sim.Started()) session = ConnectedSession(sim);
+        if (session != nullptr) packets = Capture(sim, *session, operation);
+    }
+};
+
+void Stack(benchmark::State& state, const Adapter& adapter, const Operation& operation) {
+    Prepared prepared(adapter, operation);
+    if (prepared.session == nullptr) {
         state.SkipWithError("simulator did not start");
         return;
     }
-    sim.Control("log 0 on");
-    operation.run(*session);
-    state.counters["round_trips"] = 0;
-    for (const Packet& packet : PacketsOf(zel::testing::LogLines(sim.Control("log? 0")))) {
-        state.counters["round_trips"] += packet.answered ? 1 : 0;
-    }
-    sim.Control("log 0 off");
-    for (auto _ : state) operation.run(*session);
+    const auto& packets = prepared.packets;
+    state.counters["round_trips"] =
+        static_cast<double>(std::count_if(packets.begin(), packets.end(), [](const Packet& p) { return p.answered; }));
+    for (auto _ : state) operation.run(*prepared.session);
 }
 
 void Bare(benchmark::State& state, const Adapter& adapter, const Operation& operation) {
-    zel::test::BenchObjectsFolder objects;
-    RunningSim sim({std::string(adapter.setup) + operation.firmware});
-    std::vector<Packet> packets;
-    {
-        auto session = sim.Started() ? ConnectedSession(sim) : nullptr;
-        if (session == nullptr) {
-            state.SkipWithError("simulator did not start");
-            return;
-        }
-        sim.Control("log 0 on");
-        operation.run(*session);
-        packets = PacketsOf(zel::testing::LogLines(sim.Control("log? 0")));
-        sim.Control("log 0 off");
-    }  // closed: a WinUSB interface takes one holder
-    zel::testing::BareChannel channel(sim, adapter.interfaceTag);
-    if (!channel.Ok()) {
-        state.SkipWithError("no bare channel");
+    Prepared prepared(adapter, operation);
+    prepared.session.reset();  // a WinUSB interface takes one holder
+    zel::testing::BareChannel channel(prepared.sim, adapter.interfaceTag);
+    if (prepared.packets.empty() || !channel.Ok()) {
+        state.SkipWithError("simulator did not start");
         return;
     }
     for (auto _ : state) {
-        for (const Packet& packet : packets) {
+        for (const Packet& packet : prepared.packets) {
             if (!channel.Exchange(packet.payload, packet.answered)) {
                 state.SkipWithError("exchange failed");
                 return;

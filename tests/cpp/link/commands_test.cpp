@@ -1,5 +1,6 @@
 // The command set's pure rules: the connection clock, the sizes that follow from the packet size
-// and the firmware, the batch layout and the field writer every request is built with.
+// and the firmware, the batch layout and the field writer every request is built with, and numbers
+// and bytes as text.
 
 #include "link/commands.h"
 
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "link/hex_text.h"
 
 namespace zel::link {
 namespace {
@@ -120,6 +123,33 @@ TEST(FieldWriter, WritesLittleEndianFieldsAndRefusesWhatDoesNotFit) {
 
     const auto reset = Request<kMcuReset>(5, 4, 0);
     EXPECT_EQ(Bytes(reset.begin(), reset.end()), (Bytes{0xE2, 0, 0, 0, 5, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(HexText, NumbersAndBytesAsCommandLinesWriteThem) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::uint32_t value;
+    };
+    for (const Case& c : {Case{"0", true, 0}, Case{"536870912", true, 0x20000000}, Case{"0x2000001e", true, 0x2000001E},
+                          Case{"0XFFFFFFFF", true, 0xFFFFFFFF}, Case{"4294967296", false, 0}, Case{"0x100000000", false, 0},
+                          Case{"0x", false, 0}, Case{"", false, 0}, Case{"-1", false, 0}, Case{"+1", false, 0},
+                          Case{"12 ", false, 0}, Case{"x12", false, 0}, Case{"0b1", false, 0}}) {
+        std::uint32_t value = 0;
+        EXPECT_EQ(ParseNumber(c.text, value), c.ok) << '"' << c.text << '"';
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+    Bytes bytes{0x01};
+    EXPECT_TRUE(ParseHexBytes("c0FFee", bytes));
+    EXPECT_EQ(bytes, (Bytes{0x01, 0xC0, 0xFF, 0xEE})) << "appended";
+    EXPECT_FALSE(ParseHexBytes("abc", bytes));
+    EXPECT_FALSE(ParseHexBytes("0g", bytes));
+    EXPECT_FALSE(ParseHexBytes("12 4", bytes));
+    EXPECT_EQ(bytes.size(), 4u) << "nothing appended by a refused text";
+    EXPECT_TRUE(ParseHexBytes("", bytes));
+    EXPECT_EQ(HexText(bytes), "01C0FFEE");
 }
 
 }  // namespace

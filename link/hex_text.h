@@ -1,0 +1,24 @@
+#pragma once
+// Numbers and bytes as text, the way our programs' command lines write them (zelctl's arguments,
+// the simulator's control channel and its command log): a number is decimal digits, or 0x and hex
+// digits, and fits 32 bits; bytes are two hex digits each, either case.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel::link {
+
+// False for anything else than such a number (a sign, a space, too many digits).
+bool ParseNumber(std::string_view text, std::uint32_t& value);
+
+// Appends the bytes `text` spells to `bytes`; false (and `bytes` as it was) for an odd number of
+// digits or a character that is not one. The empty text spells no bytes.
+bool ParseHexBytes(std::string_view text, std::vector<std::uint8_t>& bytes);
+
+// The bytes as upper-case hex digits, two a byte, nothing between.
+std::string HexText(std::span<const std::uint8_t> bytes);
+
+}  // namespace zel::link
