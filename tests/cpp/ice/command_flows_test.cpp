@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -181,6 +182,52 @@ TEST_F(FlowTest, AnotherProgramOnTheAdapterNeverFallsInsideASegment) {
     EXPECT_GT(std::count_if(firstWrite, lastWrite.base(), isOther), 0) << "the two programs did not overlap";
     EXPECT_EQ(std::count_if(log.begin(), log.end(), isOther), 300);
     EXPECT_EQ(Sim().Control("mem? 0 " + std::to_string(kRam + rounds - 1) + " 3000"), LogLine(data) + "\nok\n");
+}
+
+TEST_F(FlowTest, AChunkedReadIsOneStepForTheProcesssOtherThreads) {
+    CZelICE& session = Start({"pid=0x5202,board=m0"});
+    session.FindAdapters(false);
+    ConnectTarget(session, kCortexMFamily);
+    ASSERT_EQ(Sim().Control("log 0 on"), "ok\n");
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        while (!done) session.ReadWord(kRam, true);  // as the selection dialog's probe thread would
+    });
+    Bytes buffer(600);
+    for (int round = 0; round < 200; ++round) session.ReadMemory(kRam, buffer.data(), 600, true, false);
+    done = true;
+    other.join();
+    // Each read's ten blocks stand together: the other thread's words fall between reads only.
+    const std::vector<std::string> log = LogLines(Sim().Control("log? 0"));
+    const std::string firstBlock = LogLine(Command(0xB7, {kRam, 60}));
+    unsigned reads = 0;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log[i] != firstBlock) continue;
+        ++reads;
+        for (std::uint32_t block = 1; block < 10; ++block) {
+            ASSERT_LT(i + block, log.size());
+            EXPECT_EQ(log[i + block], LogLine(Command(0xB7, {kRam + 60 * block, 60}))) << "read " << reads;
+        }
+    }
+    EXPECT_EQ(reads, 200u);
+    EXPECT_GT(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.starts_with("B9"); }),
+              0) << "the other thread did read";
+}
+
+TEST_F(FlowTest, AnotherThreadWaitsWhileTheSessionLockIsHeld) {
+    CZelICE& session = Start({"pid=0x5202,board=m0"});
+    session.FindAdapters(false);
+    ConnectTarget(session, kCortexMFamily);
+    std::atomic<bool> answered{false};
+    ScopedMutex held(session.GetSessionLock());
+    EXPECT_TRUE(session.IsTargetAlive()) << "the owning thread passes";
+    std::thread other([&] { answered = session.IsTargetAlive(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(answered) << "it went past a lock held by another thread";
+    session.GetSessionLock().Unlock();  // what `held` took
+    other.join();
+    EXPECT_TRUE(answered);
+    session.GetSessionLock().Lock();    // for `held` to give back
 }
 
 // ---- Batches ------------------------------------------------------------------------------------
