@@ -11,8 +11,8 @@
 import { readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { headerFromProjectText } from '../src/header/projectHeader.js';
-import { ProjectFileError, PROJECT_EXTENSION } from '../src/functions/projectFile.js';
-import { lastExtension } from '../src/functions/utils.js';
+import { ProjectFileError, PROJECT_EXTENSION } from '../src/model/projectFile.js';
+import { lastExtension } from '../src/model/utils.js';
 
 const USAGE = 'usage: zel-header PROJECT.zlp [-o FILE | -d DIR]\n';
 

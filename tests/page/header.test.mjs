@@ -8,7 +8,8 @@ import { fileURLToPath } from 'node:url';
 import {
   createLCDZoneH, createORCALCDZoneH, createWRENLCDZoneH, getHeaderName,
 } from '../../page/src/header/createLCDZone.js';
-import { buildZoneList, buildSymbolSet, findAssignedCell } from '../../page/src/header/zones.js';
+import { buildZoneList, buildSymbolSet } from '../../page/src/header/zones.js';
+import { SegmentTable } from '../../page/src/model/segmentTable.js';
 import { createIcon, createEmptyIcon, kindFromUploadImage } from '../../page/src/struct/Icon.js';
 import { findKindByType } from '../../page/src/struct/icons/index.js';
 
@@ -21,10 +22,11 @@ function icon(type, index, zone = '') {
   return made;
 }
 
-// A cell lookup over { 'Dig_1_A': [com, seg], ... } with the page's first-cell-wins rule.
+// The cell lookup of a segment table with the assignments { 'Dig_1_A': [com, seg], ... }.
 function cellsOf(assigned) {
-  const cells = Object.entries(assigned).map(([id, [com, seg]]) => ({ com, seg, text: id }));
-  return (pathId) => findAssignedCell(cells, pathId);
+  const table = SegmentTable.empty({ com: 8, seg: 48 });
+  for (const [id, [com, seg]] of Object.entries(assigned)) table.assign(id, com, seg);
+  return (pathId) => table.searchCellbyUUID(pathId);
 }
 
 // Two seven-segment digits "TIME", a battery whose frame sits on COM 3, SEG 10, and a
@@ -106,15 +108,4 @@ test('symbols: assigned paths of non-digit icons only, in list and path order; a
     { symbol: 'BAT_2_1', com: 2, seg: 4 },
     { symbol: 'CIRCLE_RIGHT_3', com: 7, seg: 47 },
   ]);
-});
-
-test('a cell lookup finds the first cell, in table order, whose text holds the id', () => {
-  const cells = [
-    { com: 0, seg: 1, text: 'Dig_10_A\nDig_2_A' },
-    { com: 0, seg: 2, text: 'Dig_1_A' },
-    { com: 1, seg: 0, text: 'Dig_1_A' },
-  ];
-  assert.deepEqual(findAssignedCell(cells, 'Dig_1_A'), cells[1]);
-  assert.deepEqual(findAssignedCell(cells, 'Dig_2_A'), cells[0]);
-  assert.equal(findAssignedCell(cells, 'Dig_3_A'), null);
 });

@@ -2,9 +2,9 @@
 // checked data, refusing what must not be loaded, and reading the segment-table markup inertly.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createZLP, readProjectFile, ProjectFileError } from '../../page/src/functions/projectFile.js';
-import { parseTableMarkup, fitsGrid, tableDataCells, TableMarkupError } from '../../page/src/functions/tableMarkup.js';
-import { seriesForLoad } from '../../page/src/functions/loadSeries.js';
+import { createZLP, readProjectFile, ProjectFileError } from '../../page/src/model/projectFile.js';
+import { parseTableMarkup, fitsGrid, tableDataCells, TableMarkupError } from '../../page/src/model/tableMarkup.js';
+import { seriesForLoad } from '../../page/src/model/loadSeries.js';
 import { projectText, segmentTableMarkup, iconRecord } from './lib/projects.mjs';
 
 const GRID = { com: 8, seg: 48 };

@@ -5,7 +5,9 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { dropIcon, pressPath, clickCell, canvasPoint, designerSuite } from './lib/designer.mjs';
+import {
+  dropIcon, pressPath, clickCell, canvasPoint, typeConversionEntry, designerSuite,
+} from './lib/designer.mjs';
 import { downloadOf, chooseFile, loadProjectFile, projectState } from './lib/projectPage.mjs';
 import { projectText, segmentTableMarkup, workedExampleProject } from './lib/projects.mjs';
 import { headerFromProjectText } from '../../page/src/header/projectHeader.js';
@@ -54,7 +56,7 @@ async function buildFullProject(page, answers) {
   await page.waitForFunction(() => window.zelPage.project.pinConfigText !== null);
   answers.push('Meter');
   await page.click('#imgModifyProjName');
-  await page.evaluate(() => { document.getElementById('conversion-seg-3').value = '12'; });
+  await typeConversionEntry(page, 'conversion-seg-3', '12');
   // A picked cell and a marked library picture are selection, not project.
   await clickCell(page, 4, 4);
   await page.click('#imgset img[title="IconA"]');
@@ -127,7 +129,7 @@ test('refused files change nothing and run nothing', () => withDesigner(async ({
   await dropIcon(page, 'IconSeven', { x: 100, y: 100 });
   await pressPath(page, 0, 0);
   await clickCell(page, 1, 1);
-  await page.evaluate(() => { document.getElementById('conversion-com-0').value = '2'; });
+  await typeConversionEntry(page, 'conversion-com-0', '2');
   const before = await projectState(page);
   const trap = (what) => `window.__ran = '${what}'`;
   const cases = [

@@ -1,8 +1,8 @@
 // Text helpers of the page: path data taken from a serialized SVG, file names, numbers from files.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { extractPathData } from '../../page/src/functions/svgPaths.js';
-import { lastExtension, nameWithoutExtension, toFiniteNumber } from '../../page/src/functions/utils.js';
+import { extractPathData } from '../../page/src/model/svgPaths.js';
+import { lastExtension, nameWithoutExtension, toFiniteNumber } from '../../page/src/model/utils.js';
 
 test('path data: every d attribute after a blank, in document order, nothing else', () => {
   const cases = [

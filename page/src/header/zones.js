@@ -36,9 +36,3 @@ export function buildSymbolSet(imageList, cellOf) {
   }
   return symbols;
 }
-
-// A path's cell among the data cells ({ com, seg, text }, row-major order): the first whose text
-// contains the path id. An id never occurs inside another id, so this finds the assigned cell.
-export function findAssignedCell(cells, pathId) {
-  return cells.find((cell) => cell.text.includes(pathId)) || null;
-}
