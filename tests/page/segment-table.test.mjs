@@ -10,7 +10,9 @@ import { parseTableMarkup, serializeTableMarkup, fitsGrid } from '../../page/src
 import { readPinConfigSteps } from '../../page/src/model/pinConfigLines.js';
 import { applyPinConfig } from '../../page/src/model/pinConfig.js';
 import { conversionEntries, convertedCom, convertedSeg } from '../../page/src/model/conversion.js';
-import { createZLP, projectFileText } from '../../page/src/model/projectFile.js';
+import {
+  createZLP, projectFileText, checkedProjectFileText, readProjectFile, ProjectFileError,
+} from '../../page/src/model/projectFile.js';
 import { createProject, chipsOfSeries } from '../../page/src/model/project.js';
 
 const GRID = { com: 8, seg: 48 };
@@ -127,10 +129,24 @@ test('the file text of a project takes every member from the model', () => {
   project.table.assign('Dig_1_A', 2, 3);
   project.conversion[0] = '5';
   project.projectName = 'Meter';
-  project.pinConfigText = 'MCU:X(Y)';
+  applyPinConfig(project, 'MCU:X(Y)');
   const file = JSON.parse(projectFileText(project));
   assert.equal(projectFileText(project), createZLP([], serializeTableMarkup(project.table), [], 'MCU:X(Y)', 'Meter', 640, '480',
-    project.part, project.conversion));
+    project.part, project.conversion, 'X'));
   assert.equal(JSON.parse(file.PIDPairJSON).projName, 'PROJ_WREN');
   assert.equal(JSON.parse(file.inputOfConversionTableJSON).length, 56);
+});
+
+test('a project whose file would be past the limit a load accepts is not saved', () => {
+  const limit = 16 * 1024 * 1024;
+  const project = createProject(chipsOfSeries('PROJ_ORCA'), { width: 1000, height: 500 });
+  project.projectName = '';
+  project.projectName = 'x'.repeat(limit - 8 - projectFileText(project).length);
+  const text = checkedProjectFileText(project);
+  assert.equal(text.length, limit - 8);
+  assert.equal(readProjectFile(text).projectName, project.projectName);
+  // Bytes count, not characters: five euro signs in place of five letters are ten bytes more.
+  project.projectName = project.projectName.slice(5) + '\u20AC'.repeat(5);
+  assert.throws(() => checkedProjectFileText(project), (error) => error instanceof ProjectFileError &&
+    /^This project cannot be saved: its file would have 16\.0 MB, where a project file may have 16\.0 MB\./.test(error.message));
 });

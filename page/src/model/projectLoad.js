@@ -55,9 +55,14 @@ export function loadedProject(loaded, target, current, buildIcon) {
   const pinConfigPart = loaded.pinConfigText === null ? null : applyPinConfig(next, loaded.pinConfigText);
   if (loaded.pinConfigText === null) next.pinConfigText = null;
   if (loaded.projectName !== null) next.projectName = loaded.projectName;
-  const chips = target.unsupported === null ? chipsFromFile(loaded.part, current.partLabel) : current;
-  next.series = chips.series;
-  next.part = chips.part;
-  next.partLabel = pinConfigPart ?? chips.partLabel;
+  if (target.unsupported === null) {
+    const chips = chipsFromFile(loaded.part, current.partLabel);
+    next.series = chips.series;
+    next.part = chips.part;
+    // A label the file records wins: it is what the label showed when the file was saved.
+    next.partLabel = loaded.partLabel ?? pinConfigPart ?? chips.partLabel;
+  } else {
+    next.partLabel = pinConfigPart ?? current.partLabel;
+  }
   return next;
 }

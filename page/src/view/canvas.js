@@ -6,8 +6,14 @@ import { COLOR_GRID_LINE } from '../model/colours.js';
 
 let canvas = null;
 
+// An icon's cached picture is sized to the icon, down to this many pixels a side: the toolkit's
+// own minimum (256) makes every small icon's picture that large, and a project load, which makes
+// all pictures anew, then spends most of its time allocating them.
+const MIN_CACHE_SIDE = 64;
+
 // Created once, when the script loads; `canvasCreate` clears and resizes it afterwards.
 export function initCanvasWidget() {
+  fabric.minCacheSideLimit = MIN_CACHE_SIDE;
   canvas = new fabric.Canvas('canvas', {
     selection: false,
     preserveObjectStacking: false,
@@ -27,8 +33,7 @@ export function getCanvas() {
 // and draws the grid when "Show grid" is checked.
 export function canvasCreate() {
   canvas.clear();
-  const width = Number(project.canvasSize.width);
-  const height = Number(project.canvasSize.height);
+  const { width, height } = project.canvasSize;
   canvas.setDimensions({ width, height });
   canvas.selection = false;
   drawGrid();

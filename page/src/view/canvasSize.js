@@ -1,9 +1,12 @@
 // The size fields `canvasWidth` and `canvasHeight`: they show the project's canvas size, take
-// what the user types, and apply it to the canvas, refused when it would cut icons.
+// what the user types, and apply it to the canvas, refused when it would cut icons. The project
+// only ever takes a size the canvas can have (whole pixels within the limit): a new project, a
+// series change and saving use it as it is, so an entry that is no size cannot reach them.
 import $ from './jquery-global.js';
 import { project } from '../model/project.js';
+import { LIMITS, canvasSide } from '../model/limits.js';
 import { isEmptyIcon } from '../struct/Icon.js';
-import { MSG_CANVAS_SIZE_CUTS_ICONS } from '../model/messages.js';
+import { MSG_CANVAS_SIZE_CUTS_ICONS, msgCanvasSizeLimit } from '../model/messages.js';
 import { getCanvas, drawGrid } from './canvas.js';
 
 const FIELDS = { width: '#canvasWidth', height: '#canvasHeight' };
@@ -12,11 +15,13 @@ export function showCanvasSizeFields() {
   for (const [side, field] of Object.entries(FIELDS)) $(field).val(project.canvasSize[side]);
 }
 
-// What the user types is the project's canvas size.
+// What the user types is the project's canvas size once it is one.
 export function bindCanvasSizeFields() {
   for (const [side, field] of Object.entries(FIELDS)) {
+    $(field).attr('max', LIMITS.canvasSide);
     $(field).on('input', (event) => {
-      project.canvasSize[side] = event.target.value;
+      const pixels = canvasSide(event.target.value);
+      if (pixels !== null) project.canvasSize[side] = pixels;
     });
   }
 }
@@ -36,20 +41,19 @@ export function iconsExtent(imageList) {
   return { right, bottom };
 }
 
-function isValidSize(value) {
-  return Number.isInteger(value) && value >= 1;
-}
-
 export function applyCanvasSize() {
   const canvas = getCanvas();
-  const width = Number(project.canvasSize.width);
-  const height = Number(project.canvasSize.height);
-  // An empty or fractional entry is no size: the fields go back to the canvas size.
-  if (!isValidSize(width) || !isValidSize(height)) {
+  const entries = [$(FIELDS.width).val(), $(FIELDS.height).val()];
+  const [width, height] = entries.map(canvasSide);
+  // An entry that is no size puts the fields back to the canvas size; one that is a number
+  // says why it is none.
+  if (width === null || height === null) {
     project.canvasSize = { width: canvas.getWidth(), height: canvas.getHeight() };
     showCanvasSizeFields();
+    if (entries.some((entry) => entry !== '' && canvasSide(entry) === null)) window.alert(msgCanvasSizeLimit(LIMITS.canvasSide));
     return false;
   }
+  project.canvasSize = { width, height };
   const extent = iconsExtent(project.imageList);
   if (extent.right > width || extent.bottom > height) {
     window.alert(MSG_CANVAS_SIZE_CUTS_ICONS);

@@ -2,6 +2,7 @@
 import { fabric } from 'fabric';
 import { project } from '../model/project.js';
 import { toFiniteNumber } from '../model/utils.js';
+import { iconRefusal } from '../model/limits.js';
 import { createIcon, createEmptyIcon, kindOfPicture, isEmptyIcon } from '../struct/Icon.js';
 import { getCanvas } from './canvas.js';
 import { showTableTexts } from './table.js';
@@ -50,6 +51,11 @@ function positiveSize(value) {
 export function drawImg(dataUrl, top, left, width, height, zone) {
   const kind = kindOfPicture(dataUrl, project.uploadImageList);
   if (kind === undefined) return null;
+  const refusal = iconRefusal(project.imageList, kind);
+  if (refusal !== null) {
+    window.alert(refusal);
+    return null;
+  }
   const icon = buildIcon(kind, project.imageList.length, { top, left, width, height, zone });
   getCanvas().add(icon.group);
   project.imageList.push(icon);

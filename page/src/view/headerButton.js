@@ -1,6 +1,6 @@
 // "Generate header file": the firmware header for the project's series, offered for saving.
 import { project } from '../model/project.js';
-import { createLCDZoneH, getHeaderName } from '../header/createLCDZone.js';
+import { createLCDZoneH, getHeaderName, HeaderNameError } from '../header/createLCDZone.js';
 import { offerTextFile } from './fileOffer.js';
 
 export function headerFileText() {
@@ -8,5 +8,13 @@ export function headerFileText() {
 }
 
 export function generateHeaderFile() {
-  offerTextFile(headerFileText(), getHeaderName(project.series));
+  let text;
+  try {
+    text = headerFileText();
+  } catch (error) {
+    if (!(error instanceof HeaderNameError)) throw error;
+    window.alert(error.message);
+    return;
+  }
+  offerTextFile(text, getHeaderName(project.series));
 }

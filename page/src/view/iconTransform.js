@@ -1,5 +1,6 @@
 // Moving, resizing and nudging icons, with the rule that a gesture ending outside the canvas
 // is undone.
+import { iconPlace } from '../model/limits.js';
 import { getCanvas, renderCanvas } from './canvas.js';
 import { showCorners } from './infoPanel.js';
 
@@ -70,13 +71,14 @@ export function isArrowKey(keyCode) {
   return keyCode in ARROW_STEPS;
 }
 
-// One pixel per key press, without a bounds check, for the icon the canvas has selected.
+// One pixel per key press for the icon the canvas has selected, past the canvas edge too; only
+// the limit of the positions a project file may hold stops it.
 export function adjustIconPosByKey(keyCode) {
   const active = getCanvas().getActiveObject();
   const icon = active && active.icon;
   const step = ARROW_STEPS[keyCode];
   if (!icon || !step) return;
-  icon.group.set({ left: icon.group.left + step[0], top: icon.group.top + step[1] });
+  icon.group.set({ left: iconPlace(icon.group.left + step[0]), top: iconPlace(icon.group.top + step[1]) });
   icon.group.setCoords();
   icon.left = icon.group.left;
   icon.top = icon.group.top;

@@ -1,18 +1,19 @@
 // The icon library: the built-in pictures and those of loaded SVG files; dragging a picture onto
 // the canvas places an icon; loading and deleting SVG files.
-import { fabric } from 'fabric';
 import { project } from '../model/project.js';
 import { editor } from './editor.js';
 import { BUILTIN_KINDS, findKindByDataUrl } from '../struct/icons/index.js';
 import UploadImage from '../struct/UploadImage.js';
 import { getCanvas, renderCanvas } from './canvas.js';
 import { drawImg, removeImage } from './drawImg.js';
-import { extractPathData } from '../model/svgPaths.js';
+import { svgPathList, isDrawablePathData } from './svgFile.js';
 import { readFileText, readFileDataUrl } from './fileRead.js';
 import { lastExtension, nameWithoutExtension } from '../model/utils.js';
+import { isCIdentifier, quotedName } from '../model/names.js';
+import { LIMITS, megabytes } from '../model/limits.js';
 import {
   MSG_WRONG_FILE_FORMAT, MSG_PICTURE_ALREADY_LOADED, MSG_CANNOT_REMOVE_DEFAULT_ICON,
-  MSG_CONFIRM_REMOVE_SVG,
+  MSG_CONFIRM_REMOVE_SVG, msgSvgNameNotC, msgSvgTooLarge, msgSvgTooManyPaths,
 } from '../model/messages.js';
 
 function library() {
@@ -84,30 +85,29 @@ export function dropImg(event) {
   return icon;
 }
 
-// The path data of an SVG text, or null when the text is no well-formed XML document or holds
-// path data the canvas cannot draw.
-export function svgPathList(svgText) {
-  const document = new DOMParser().parseFromString(svgText, 'image/svg+xml');
-  if (document.getElementsByTagName('parsererror').length > 0) return null;
-  const serialized = new XMLSerializer().serializeToString(document.documentElement);
-  const pathList = extractPathData(serialized);
-  return pathList.every(isDrawablePathData) ? pathList : null;
+// Why an SVG file cannot be loaded, before it is read: its extension, its name (its icons'
+// symbols are made from it) or its size; null when it can be read.
+function svgFileRefusal(file, name) {
+  if (lastExtension(file.name) !== 'svg') return MSG_WRONG_FILE_FORMAT;
+  if (!isCIdentifier(name)) return msgSvgNameNotC(quotedName(name));
+  if (file.size > LIMITS.svgFileBytes) return msgSvgTooLarge(megabytes(LIMITS.svgFileBytes));
+  return null;
 }
 
-export function isDrawablePathData(pathData) {
-  try {
-    const path = new fabric.Path(pathData, { strokeWidth: 0 });
-    return Number.isFinite(path.width) && Number.isFinite(path.height);
-  } catch (error) {
-    return false;
-  }
+// Why an SVG file's outlines cannot make an icon, or null.
+function svgPathsRefusal(pathList) {
+  if (pathList === null || !pathList.every(isDrawablePathData)) return MSG_WRONG_FILE_FORMAT;
+  if (pathList.length > LIMITS.svgPaths) return msgSvgTooManyPaths(pathList.length, LIMITS.svgPaths);
+  return null;
 }
 
 // Loads an SVG file into the library. Refused files change nothing.
 export async function handleSVGFile(file) {
   if (!file) return null;
-  if (lastExtension(file.name) !== 'svg') {
-    window.alert(MSG_WRONG_FILE_FORMAT);
+  const name = nameWithoutExtension(file.name);
+  const refusal = svgFileRefusal(file, name);
+  if (refusal !== null) {
+    window.alert(refusal);
     return null;
   }
   const dataURL = await readFileDataUrl(file);
@@ -116,11 +116,11 @@ export async function handleSVGFile(file) {
     return null;
   }
   const pathList = svgPathList(await readFileText(file));
-  if (pathList === null) {
-    window.alert(MSG_WRONG_FILE_FORMAT);
+  const pathsRefusal = svgPathsRefusal(pathList);
+  if (pathsRefusal !== null) {
+    window.alert(pathsRefusal);
     return null;
   }
-  const name = nameWithoutExtension(file.name);
   addLibraryPicture(dataURL, name);
   const upload = new UploadImage();
   upload.setPathList(pathList);

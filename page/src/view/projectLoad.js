@@ -6,15 +6,18 @@ import { project, currentProject, replaceProject } from '../model/project.js';
 import { readProjectFile, ProjectFileError, PROJECT_EXTENSION } from '../model/projectFile.js';
 import { loadTarget, loadedProject } from '../model/projectLoad.js';
 import { lastExtension } from '../model/utils.js';
+import { LIMITS, megabytes } from '../model/limits.js';
 import {
   MSG_CONFIRM_LOAD_PROJECT, MSG_WRONG_FILE_FORMAT, MSG_PROJECT_UNREADABLE, MSG_PROJECT_UNCHANGED,
-  msgProjectPartDamaged, msgProjectSeriesNotSupported,
+  msgProjectPartDamaged, msgProjectSeriesNotSupported, msgProjectTooLarge, msgProjectNotBuilt,
 } from '../model/messages.js';
 import { clearSelection } from './editor.js';
-import { showIconLibrary, isDrawablePathData } from './icons.js';
+import { showIconLibrary } from './icons.js';
+import { isDrawablePathData } from './svgFile.js';
 import { getCanvas, canvasCreate, drawGrid, renderCanvas } from './canvas.js';
 import { buildIcon } from './drawImg.js';
 import { recolourAllByAssignment } from './colouring.js';
+import { rememberSelection } from './selection.js';
 import { setButtonPictures } from './toolbar.js';
 import { clearInfoPanel } from './infoPanel.js';
 import { showProjectPanels } from './project.js';
@@ -33,14 +36,21 @@ export async function loadProject(event) {
     window.alert(MSG_WRONG_FILE_FORMAT);
     return false;
   }
+  if (file.size > LIMITS.projectFileBytes) {
+    return refuse(msgProjectTooLarge(megabytes(file.size), megabytes(LIMITS.projectFileBytes)));
+  }
   let text;
   try {
     text = await readFileText(file);
   } catch (error) {
-    window.alert(MSG_PROJECT_UNREADABLE + ' ' + MSG_PROJECT_UNCHANGED);
-    return false;
+    return refuse(MSG_PROJECT_UNREADABLE);
   }
   return loadFromContents(text);
+}
+
+function refuse(message) {
+  window.alert(message + ' ' + MSG_PROJECT_UNCHANGED);
+  return false;
 }
 
 // What the page must check before anything changes: the series the project will belong to and
@@ -53,19 +63,31 @@ function checkAgainstPage(loaded) {
   return target;
 }
 
-// Restores a project from file text; true when it was loaded.
+// Restores a project from file text; true when it was loaded. All or nothing: the file is
+// checked completely, the project it gives is built apart, and the page's project stays in place
+// until the new one is; should anything fail on the way, even what no check foresaw, the page's
+// project is left, or put back, as it was.
 export function loadFromContents(text) {
   let loaded;
   let target;
+  let next;
   try {
     loaded = readProjectFile(text);
     target = checkAgainstPage(loaded);
+    next = loadedProject(loaded, target, currentProject(), buildIcon);
   } catch (error) {
-    if (!(error instanceof ProjectFileError)) throw error;
-    window.alert(error.message + ' ' + MSG_PROJECT_UNCHANGED);
-    return false;
+    return refuse(error instanceof ProjectFileError ? error.message : msgProjectNotBuilt(error));
   }
-  putInPlace(loadedProject(loaded, target, currentProject(), buildIcon), loaded.icons !== null);
+  const previous = currentProject();
+  const restoreSelection = rememberSelection();
+  try {
+    putInPlace(next, loaded.icons !== null);
+  } catch (error) {
+    putInPlace(previous, true);
+    restoreSelection();
+    renderCanvas();
+    return refuse(msgProjectNotBuilt(error));
+  }
   if (target.unsupported !== null) window.alert(msgProjectSeriesNotSupported(target.unsupported, target.series));
   return true;
 }
@@ -82,8 +104,9 @@ function putInPlace(next, newIcons) {
     clearInfoPanel();
     for (const icon of project.imageList) getCanvas().add(icon.group);
   }
-  drawGrid();
+  // Coloured before the one render (drawing the grid renders), so that each icon's picture is
+  // made once.
   recolourAllByAssignment();
+  drawGrid();
   showProjectPanels();
-  renderCanvas();
 }

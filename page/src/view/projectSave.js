@@ -1,6 +1,6 @@
 // "Save project": the project as a .zlp file offered for saving under the project's name.
 import { project } from '../model/project.js';
-import { projectFileText, PROJECT_EXTENSION } from '../model/projectFile.js';
+import { checkedProjectFileText, ProjectFileError, PROJECT_EXTENSION } from '../model/projectFile.js';
 import { clearPickedMarks, clearCellMarks } from './table.js';
 import { recolourAllByAssignment } from './colouring.js';
 import { renderCanvas } from './canvas.js';
@@ -17,5 +17,13 @@ function endPicking() {
 
 export function saveProject() {
   endPicking();
-  offerTextFile(projectFileText(project), project.projectName + '.' + PROJECT_EXTENSION);
+  let text;
+  try {
+    text = checkedProjectFileText(project);
+  } catch (error) {
+    if (!(error instanceof ProjectFileError)) throw error;
+    window.alert(error.message);
+    return;
+  }
+  offerTextFile(text, project.projectName + '.' + PROJECT_EXTENSION);
 }

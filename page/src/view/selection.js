@@ -5,7 +5,7 @@ import { editor, clearSelection } from './editor.js';
 import { paintPath, recolourIconByAssignment } from './colouring.js';
 import { markCellsOfIcon, clearCellMarks } from './table.js';
 import { clearInfoPanel, showIconInfo, showPathInfo } from './infoPanel.js';
-import { renderCanvas } from './canvas.js';
+import { getCanvas, renderCanvas } from './canvas.js';
 
 // The icon became the canvas selection.
 export function onIconSelected(icon) {
@@ -44,4 +44,16 @@ export function onPathPressed(icon, pathIndex) {
 export function canvasSelectedIcon(canvas) {
   const active = canvas.getActiveObject();
   return (active && active.icon) || null;
+}
+
+// Remembers the canvas selection and the picked path; the function returned brings them back
+// (after the canvas was made anew with the same icons).
+export function rememberSelection() {
+  const canvas = getCanvas();
+  const active = canvas.getActiveObject();
+  const picked = { selectedIconIndex: editor.selectedIconIndex, selectedPathIndex: editor.selectedPathIndex };
+  return () => {
+    if (active) canvas.setActiveObject(active);
+    Object.assign(editor, picked);
+  };
 }

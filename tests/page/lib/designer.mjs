@@ -180,6 +180,14 @@ export async function typeConversionEntry(page, id, text) {
   }, [id, text]);
 }
 
+// Waits until `condition()` (which may return a promise) holds, up to ten seconds.
+export async function until(condition, what) {
+  for (let waited = 0; !(await condition()); waited += 20) {
+    if (waited > 10000) throw new Error('timed out waiting: ' + what);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
 // Dialog answers in order: true accepts, false dismisses, a text answers a prompt. With the
 // queue empty every dialog is accepted.
 export function scriptedDialogs() {

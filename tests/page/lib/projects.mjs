@@ -17,6 +17,24 @@ export function segmentTableMarkup({ com = 8, seg = 48, assigned = {}, labels = 
   return serializeTableMarkup(table);
 }
 
+// Names the header cannot take, each with what makes it so: a line feed that would add a
+// preprocessor line, a blank, a quote, a bracket, markup, a leading digit, U+FFFD.
+export const HOSTILE_NAMES = [
+  ['a line feed', 'x\n#include "/etc/passwd"'],
+  ['a blank', 'TIME 2'],
+  ['a quote', 'a"b'],
+  ['a bracket', 'a[1]'],
+  ['markup', '<img src=x onerror="window.__ran=1">'],
+  ['a leading digit', '7seg'],
+  ['U+FFFD', 'a\uFFFDb'],
+];
+
+// An SVG record as the page keeps it, named `name`.
+export function svgRecord(name = 'logo', pathList = ['M0 0H9V9Z']) {
+  const svg = `<svg xmlns="http://www.w3.org/2000/svg">${pathList.map((d) => `<path d="${d}"/>`).join('')}</svg>`;
+  return { pathList, dataURL: 'data:image/svg+xml;base64,' + Buffer.from(svg).toString('base64'), name };
+}
+
 // An icon record of a built-in kind (by type name), an SVG (by its data URL) or a placeholder.
 export function iconRecord(index, { type, dataUrl, top = 10, left = 10, zone = '', width, height } = {}) {
   const record = { type: type ?? 'EmptyIcon', uuid: `Dig_${index + 1}`, imageListIndex: index, zone };
