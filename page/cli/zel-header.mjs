@@ -8,11 +8,14 @@
 //
 // Exit status: 0 written, 1 the project file was refused or could not be read or written,
 // 2 wrong usage.
-import { readFile, writeFile } from 'node:fs/promises';
+import { readFile, writeFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
 import { headerFromProjectText } from '../src/header/projectHeader.js';
-import { ProjectFileError, PROJECT_EXTENSION } from '../src/functions/projectFile.js';
-import { lastExtension } from '../src/functions/utils.js';
+import { HeaderNameError } from '../src/header/createLCDZone.js';
+import { ProjectFileError, PROJECT_EXTENSION } from '../src/model/projectFile.js';
+import { lastExtension } from '../src/model/utils.js';
+import { LIMITS, megabytes } from '../src/model/limits.js';
+import { msgProjectTooLarge } from '../src/model/messages.js';
 
 const USAGE = 'usage: zel-header PROJECT.zlp [-o FILE | -d DIR]\n';
 
@@ -57,6 +60,12 @@ async function main(args) {
   }
   let text;
   try {
+    // A file past the limit is refused before it is read, as the page refuses it.
+    const { size } = await stat(options.project);
+    if (size > LIMITS.projectFileBytes) {
+      fail(options.project + ': ' + msgProjectTooLarge(megabytes(size), megabytes(LIMITS.projectFileBytes)));
+      return;
+    }
     // Decoded as the page's file reader decodes it: UTF-8, a byte-order mark dropped.
     text = new TextDecoder('utf-8').decode(await readFile(options.project));
   } catch (error) {
@@ -67,7 +76,7 @@ async function main(args) {
   try {
     header = headerFromProjectText(text);
   } catch (error) {
-    if (!(error instanceof ProjectFileError)) throw error;
+    if (!(error instanceof ProjectFileError) && !(error instanceof HeaderNameError)) throw error;
     fail(options.project + ': ' + error.message);
     return;
   }
