@@ -169,8 +169,8 @@ test('icon frames match the canvas: the demo icons\' sizes are those fabric.js s
 
 test('path data is rebuilt from its numbers, or refused', () => {
   const cases = [
-    ['absolute and relative commands', 'M 10 10 l 5 0 v 5 z', 'M10 10L15 10V15Z', { minX: 10, minY: 10, maxX: 15, maxY: 15 }],
-    ['an arc', 'M0 0A5 5 0 0 1 10 0', null, { minX: 0, minY: -5, maxX: 10, maxY: 0 }],
+    ['absolute and relative commands', 'M 10 10 l 5 0 v 5 z', 'M10 10L15 10V15Z', { left: 10, top: 10, right: 15, bottom: 15 }],
+    ['an arc', 'M0 0A5 5 0 0 1 10 0', null, { left: 0, top: -5, right: 10, bottom: 0 }],
     ['markup after the data', 'M0 0L10 10"/><script>alert(1)</script>', undefined],
     ['no commands', 'hello', undefined],
     ['empty', '', undefined],

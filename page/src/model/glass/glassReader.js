@@ -14,7 +14,7 @@ import { cellPathIds } from '../cellText.js';
 import { pathOfCellLine } from '../ids.js';
 import { segmentBit } from '../memoryMap.js';
 import { splitRegisterWords, readRegisterWord } from '../emulator/registerWords.js';
-import { glassGeometry } from './iconGeometry.js';
+import { glassGeometry, unionRectangle } from './iconGeometry.js';
 import { digitTable, readDigit } from './digitReading.js';
 import { readingOrder } from './readingOrder.js';
 
@@ -35,15 +35,6 @@ function pathBits(project) {
     }
   }
   return bits;
-}
-
-function unionExtent(extents) {
-  return {
-    left: Math.min(...extents.map((e) => e.left)),
-    top: Math.min(...extents.map((e) => e.top)),
-    right: Math.max(...extents.map((e) => e.right)),
-    bottom: Math.max(...extents.map((e) => e.bottom)),
-  };
 }
 
 // The zones and the symbol icons, each { type, name(s), extent, ... }, before ordering.
@@ -69,7 +60,7 @@ function glassItems(project, geometry, bits) {
     items.push({
       type: ZONE,
       name: zone.name,
-      extent: unionExtent(zone.members.map((icon) => geometry[icon.imageListIndex].extent)),
+      extent: unionRectangle(zone.members.map((icon) => geometry[icon.imageListIndex].extent)),
       digits: zone.members.map(digit),
     });
   }

@@ -7,7 +7,7 @@ import SvgPath from 'svgpath';
 import { svgPathBbox } from 'svg-path-bbox';
 
 // A path's data as absolute commands of numbers only ("M10 5L20 5Z"), with its bounding box
-// { minX, minY, maxX, maxY }; null when the text is no path data, draws nothing, or lies
+// { left, top, right, bottom }; null when the text is no path data, draws nothing, or lies
 // beyond the numbers a drawing can have. Project files are outside input: only this text,
 // rebuilt from the parsed numbers, ever goes into a picture.
 export function pathOutline(pathData) {
@@ -16,18 +16,20 @@ export function pathOutline(pathData) {
   if (parsed.err || parsed.segments.length === 0) return null;
   if (!parsed.segments.every((segment) => segment.slice(1).every(Number.isFinite))) return null;
   const data = parsed.abs().toString();
-  const [minX, minY, maxX, maxY] = svgPathBbox(data);
-  if (![minX, minY, maxX, maxY].every(Number.isFinite)) return null;
-  return { data, box: { minX, minY, maxX, maxY } };
+  const [left, top, right, bottom] = svgPathBbox(data);
+  if (![left, top, right, bottom].every(Number.isFinite)) return null;
+  return { data, box: { left, top, right, bottom } };
 }
 
-function unionBox(boxes) {
-  if (boxes.length === 0) return null;
+// The smallest rectangle ({ left, top, right, bottom }) holding all of `rectangles`, or null
+// for none.
+export function unionRectangle(rectangles) {
+  if (rectangles.length === 0) return null;
   return {
-    minX: Math.min(...boxes.map((box) => box.minX)),
-    minY: Math.min(...boxes.map((box) => box.minY)),
-    maxX: Math.max(...boxes.map((box) => box.maxX)),
-    maxY: Math.max(...boxes.map((box) => box.maxY)),
+    left: Math.min(...rectangles.map((r) => r.left)),
+    top: Math.min(...rectangles.map((r) => r.top)),
+    right: Math.max(...rectangles.map((r) => r.right)),
+    bottom: Math.max(...rectangles.map((r) => r.bottom)),
   };
 }
 
@@ -45,21 +47,23 @@ function drawnScale(recorded, boxSide, kindScale) {
 // `outlineOf(pathData)` gives pathOutline, possibly remembered.
 export function iconGeometry(icon, outlineOf = pathOutline) {
   const outlines = icon.pathList.map((path) => outlineOf(path.geometry));
-  const box = unionBox(outlines.filter((outline) => outline !== null).map((outline) => outline.box));
+  const box = unionRectangle(outlines.filter((outline) => outline !== null).map((outline) => outline.box));
   const left = icon.left ?? 0;
   const top = icon.top ?? 0;
   if (box === null) {
     return { outlines, scaleX: 1, scaleY: 1, translateX: left, translateY: top, extent: { left, top, right: left, bottom: top } };
   }
-  const scaleX = drawnScale(icon.width, box.maxX - box.minX, icon.scale);
-  const scaleY = drawnScale(icon.height, box.maxY - box.minY, icon.scale);
+  const width = box.right - box.left;
+  const height = box.bottom - box.top;
+  const scaleX = drawnScale(icon.width, width, icon.scale);
+  const scaleY = drawnScale(icon.height, height, icon.scale);
   return {
     outlines,
     scaleX,
     scaleY,
-    translateX: left - scaleX * box.minX,
-    translateY: top - scaleY * box.minY,
-    extent: { left, top, right: left + scaleX * (box.maxX - box.minX), bottom: top + scaleY * (box.maxY - box.minY) },
+    translateX: left - scaleX * box.left,
+    translateY: top - scaleY * box.top,
+    extent: { left, top, right: left + scaleX * width, bottom: top + scaleY * height },
   };
 }
 
