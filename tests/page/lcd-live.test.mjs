@@ -1,9 +1,6 @@
 // zel-lcd on a live glass, against a stand-in for `zelctl lcd --json` that prints readings on a
 // schedule (fixtures/zelctl/zelctl-standin.mjs, put in place with $ZEL_ZELCTL): one reading,
 // waiting for an expectation, following changes, and ending zelctl whatever happens.
-//
-// The same against the real demo simulator (zel-adapter-sim --demo, its LCD memory set with its
-// `lcd` control command) belongs in the test of `zelctl lcd` once that command is built.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, writeFileSync, readFileSync, rmSync, mkdirSync, symlinkSync, existsSync } from 'node:fs';
@@ -222,3 +219,8 @@ test('zelctl: $ZEL_ZELCTL, else beside zel-lcd, else the build folder of the sou
   const missing = await runLive({}, []);
   assert.equal(missing.status, 1);
 });
+
+// The same against the demo simulator goes here once `zelctl lcd` is built: zel-adapter-sim
+// --demo on a private bus (ZEL_VBUS_DIR, ZEL_OBJECTS_DIR) with a control socket, its animation
+// stopped ("demo 0 off") and its LCD memory set with "lcd 0 <bytes>" (byte s is SEG s: 12:34 with
+// the colon is 00050D0B09070207), then build/zel-lcd examples/demo_clock.zlp with no $ZEL_ZELCTL.

@@ -42,12 +42,12 @@ function glassItems(project, geometry, bits) {
   const bitsOf = (path) => bits.get(path) ?? [];
   const digit = (icon) => ({ table: digitTable(icon.type), segments: icon.pathList.map(bitsOf) });
   const zones = buildZoneList(project.imageList).map((zone) => ({ name: zone.name, members: zone.members }));
+  const grouped = new Set(zones.flatMap((zone) => zone.members));
   const items = [];
   for (const icon of project.imageList) {
     if (isEmptyIcon(icon) || icon.pathList.length === 0) continue;
     if (isDigitKind(icon.type)) {
-      if (zones.some((zone) => zone.members.includes(icon))) continue;
-      zones.push({ name: icon.uuid, members: [icon] });
+      if (!grouped.has(icon)) zones.push({ name: icon.uuid, members: [icon] });
     } else {
       items.push({
         type: SYMBOL,
