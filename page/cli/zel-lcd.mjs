@@ -9,6 +9,7 @@ import { projectFromFileText } from '../src/model/savedProject.js';
 import { ProjectFileError } from '../src/model/projectFile.js';
 import { createGlassReader } from '../src/model/glass/glassReader.js';
 import { readProjectFileText, ProjectReadError } from './lib/projectFileText.mjs';
+import { pathOutline } from './lib/pathOutline.mjs';
 import { USAGE, UsageError, parseArguments, isLive, hasExpectations } from './lcd/arguments.mjs';
 import { wordsOption, ReadingError } from './lcd/readings.mjs';
 import { glassReport, expectationsOf, unmetText } from './lcd/glassOutput.mjs';
@@ -148,7 +149,7 @@ async function main(args, scriptPath) {
     }
     if (!isLive(options)) registerText = wordsOption(options.words);
     const project = projectFromFileText(await readProjectFileText(options.project));
-    const reader = createGlassReader(project);
+    const reader = createGlassReader(project, pathOutline);
     glass = { reader, expectations: expectationsOf(options, reader) };
     if (isLive(options)) await readLive(glass, options, scriptPath);
     else await finish(glass, options, reader.read(registerText));

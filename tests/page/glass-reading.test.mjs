@@ -10,7 +10,8 @@ import {
 import { digitTable, readDigit } from '../../page/src/model/glass/digitReading.js';
 import { createGlassReader, zoneText, zonesText, symbolState } from '../../page/src/model/glass/glassReader.js';
 import { readingOrder } from '../../page/src/model/glass/readingOrder.js';
-import { pathOutline, glassGeometry } from '../../page/src/model/glass/iconGeometry.js';
+import { glassGeometry } from '../../page/src/model/glass/iconGeometry.js';
+import { pathOutline } from '../../page/cli/lib/pathOutline.mjs';
 import { splitRegisterWords, getComsegListFromBoard, registerText } from '../../page/src/model/emulator/registerWords.js';
 import { pathOfCellLine } from '../../page/src/model/ids.js';
 import {
@@ -32,7 +33,7 @@ test('every character of both maps, lit on a digit, reads back as itself or the 
   ];
   for (const [type, characters, blanks] of cases) {
     const project = wireInOrder(glassProject([{ type }]), ['Dig_1']);
-    const reader = createGlassReader(project);
+    const reader = createGlassReader(project, pathOutline);
     for (const entry of characters) {
       const shown = character(entry);
       const expected = blanks.includes(shown) ? ' ' : SHARED_PATTERNS[shown] ?? shown;
@@ -60,7 +61,7 @@ test('patterns no character has read "?", none lit reads a blank', () => {
 
 test('the demo glass: the clock reads per zone in member order, the colon and the gauges as symbols', () => {
   const project = demoProject();
-  const reader = createGlassReader(project);
+  const reader = createGlassReader(project, pathOutline);
   const state = reader.read(demoWords(project, '1234', ['COL_5', 'COL_6', 'battery_gauge_1_7', 'wifi_sign_1_8']));
   assert.equal(zoneText(state, 'CLOCK'), '1234');
   assert.equal(zonesText(state), '1234');
@@ -86,7 +87,7 @@ test('zones: member order, not place, gives the characters; a digit without a gr
   const words = wordsLighting(project, [
     ...digitPathIds(project, 'Dig_1', 0x06), ...digitPathIds(project, 'Dig_2', 0x5B), ...digitPathIds(project, 'Dig_3', 0x0636),
   ]);
-  const state = createGlassReader(project).read(words);
+  const state = createGlassReader(project, pathOutline).read(words);
   assert.deepEqual(state.items.map((item) => [item.name, item.text]), [['TIME', '12'], ['Dig_3', 'H']]);
   assert.equal(zonesText(state), '12 H');
 });
@@ -95,7 +96,7 @@ test('a digit with an unassigned path reads that segment as off', () => {
   // Dig_1_G (the middle bar) has no cell: an "8" shows as "0".
   const project = wireInOrder(glassProject([{ type: 'IconSeven', zone: 'N' }]), ['Dig_1']);
   project.table.removeUUIDfromCell('Dig_1_G');
-  const state = createGlassReader(project).read('FFFFFFFF,'.repeat(12));
+  const state = createGlassReader(project, pathOutline).read('FFFFFFFF,'.repeat(12));
   assert.equal(zoneText(state, 'N'), '0');
 });
 
@@ -103,7 +104,7 @@ test('a project with no digits: symbols only, and no zones text', () => {
   const project = glassProject([{ type: 'IconBattery' }, { type: 'IconWifi', left: 300 }], {
     Dig_1_A: [0, 0], Dig_1_B: [1, 0], Dig_2_A: [7, 47],
   });
-  const state = createGlassReader(project).read(wordsLighting(project, ['Dig_1_B', 'Dig_2_A']));
+  const state = createGlassReader(project, pathOutline).read(wordsLighting(project, ['Dig_1_B', 'Dig_2_A']));
   assert.deepEqual(state.items.map(({ name, on, assigned }) => [name, on, assigned]), [
     ['BAT_FRAME_1', false, true], ['BAT_1_1', true, true], ['BAT_2_1', false, false], ['BAT_3_1', false, false],
     ['WIFI_2', true, true],
@@ -117,7 +118,7 @@ test('paths light exactly as the emulator view lights them, shared cells and rep
   // One cell lists a path of the clock and one of the battery; a path listed in two cells.
   project.table.setCellText(7, 40, 'Dig_1_A\nDig_7_B');
   project.table.setCellText(6, 41, 'Dig_8_C\nDig_99_A\nnot an id');
-  const reader = createGlassReader(project);
+  const reader = createGlassReader(project, pathOutline);
   let seed = 7;
   const random32 = () => {
     seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
@@ -154,7 +155,7 @@ test('reading order: rows from top to bottom, left to right within a row', () =>
 test('icon frames match the canvas: the demo icons\' sizes are those fabric.js saved in the project file', () => {
   const project = demoProject();
   const saved = JSON.parse(JSON.parse(readFileSync(DEMO_PROJECT, 'utf8')).imageListJSON);
-  glassGeometry(project.imageList).forEach(({ extent }, index) => {
+  glassGeometry(project.imageList, pathOutline).forEach(({ extent }, index) => {
     const { group } = saved[index];
     const what = project.imageList[index].uuid;
     assert.equal(extent.left, group.left, what);
@@ -163,7 +164,7 @@ test('icon frames match the canvas: the demo icons\' sizes are those fabric.js s
     assert.ok(Math.abs(extent.bottom - extent.top - group.height * group.scaleY) < 0.01, what);
   });
   // A recorded drawn size stretches the icon to it.
-  const [sized] = glassGeometry(glassProject([{ type: 'IconSeven', left: 10, top: 20, width: 100, height: 50 }]).imageList);
+  const [sized] = glassGeometry(glassProject([{ type: 'IconSeven', left: 10, top: 20, width: 100, height: 50 }]).imageList, pathOutline);
   assert.deepEqual(sized.extent, { left: 10, top: 20, right: 110, bottom: 70 });
 });
 

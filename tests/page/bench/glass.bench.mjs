@@ -17,6 +17,7 @@ import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { createGlassReader } from '../../../page/src/model/glass/glassReader.js';
 import { glassSvg } from '../../../page/src/model/glass/glassPicture.js';
+import { pathOutline } from '../../../page/cli/lib/pathOutline.mjs';
 import { registerText, splitRegisterWords } from '../../../page/src/model/emulator/registerWords.js';
 import { ROOT, DEMO_PROJECT, glassProject, wireInOrder, demoProject, demoWords } from '../lib/glass.mjs';
 
@@ -52,7 +53,7 @@ function random32() {
 const project = glass();
 const paths = project.imageList.reduce((n, icon) => n + icon.pathList.length, 0);
 let start = performance.now();
-const reader = createGlassReader(project);
+const reader = createGlassReader(project, pathOutline);
 const made = performance.now() - start;
 const texts = Array.from({ length: TEXTS }, () => registerText(Array.from({ length: 12 }, random32)));
 const reads = [];

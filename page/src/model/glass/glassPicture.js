@@ -3,7 +3,7 @@
 // Pure: no browser library.
 //
 // A project file is outside input: path data goes in only as rebuilt from its numbers
-// (iconGeometry.js), numbers only when finite, and every text (the project name, ids) escaped for
+// (the outlines of iconGeometry.js), numbers only when finite, and every text (the project name, ids) escaped for
 // XML, with characters XML cannot hold replaced.
 import { COLOR_EMU_LIGHT, COLOR_EMU_DARK } from '../colours.js';
 

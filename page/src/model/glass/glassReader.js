@@ -79,14 +79,15 @@ function isLit(values, bits) {
   return false;
 }
 
-// The reader of `project` (model/project.js members):
+// The reader of `project` (model/project.js members), its paths read by `outlineOf`
+// (iconGeometry.js):
 //   geometry      per icon, where it lies (iconGeometry.js)
 //   read(text)    the state of the glass for a register text:
 //                 { items, lit } where items, in reading order, are
 //                 { type: 'zone', name, text } and { type: 'symbol', name, on, assigned },
 //                 and lit is the set of the ids of the lit paths
-export function createGlassReader(project) {
-  const geometry = glassGeometry(project.imageList);
+export function createGlassReader(project, outlineOf) {
+  const geometry = glassGeometry(project.imageList, outlineOf);
   const bits = pathBits(project);
   const items = readingOrder(glassItems(project, geometry, bits));
   const litPaths = Array.from(bits.keys());

@@ -2,24 +2,9 @@
 // every path and the frame the canvas draws the icon in. The canvas puts an icon's group with
 // the top-left corner of its paths' bounding box at the icon's top and left, scaled by the
 // kind's scale, or by the recorded drawn size over that box.
-// Pure: no browser library, so Node and the command line use it.
-import SvgPath from 'svgpath';
-import { svgPathBbox } from 'svg-path-bbox';
-
-// A path's data as absolute commands of numbers only ("M10 5L20 5Z"), with its bounding box
-// { left, top, right, bottom }; null when the text is no path data, draws nothing, or lies
-// beyond the numbers a drawing can have. Project files are outside input: only this text,
-// rebuilt from the parsed numbers, ever goes into a picture.
-export function pathOutline(pathData) {
-  if (typeof pathData !== 'string') return null;
-  const parsed = SvgPath.from(pathData);
-  if (parsed.err || parsed.segments.length === 0) return null;
-  if (!parsed.segments.every((segment) => segment.slice(1).every(Number.isFinite))) return null;
-  const data = parsed.abs().toString();
-  const [left, top, right, bottom] = svgPathBbox(data);
-  if (![left, top, right, bottom].every(Number.isFinite)) return null;
-  return { data, box: { left, top, right, bottom } };
-}
+// Pure: the path data is read by the caller's `outlineOf(pathData)`, which gives
+// { data, box: { left, top, right, bottom } } of a path (data: the path data to draw, rebuilt
+// from its numbers) or null for text that is no path data (page/cli/lib/pathOutline.mjs).
 
 // The smallest rectangle ({ left, top, right, bottom }) holding all of `rectangles`, or null
 // for none.
@@ -39,13 +24,12 @@ function drawnScale(recorded, boxSide, kindScale) {
 }
 
 // The geometry of one icon (placeholders included, with no paths):
-//   outlines  per path, its outline (pathOutline) or null
+//   outlines  per path, its outline (outlineOf) or null
 //   scaleX, scaleY, and translateX, translateY: path coordinates (x, y) are drawn at
 //             (translateX + scaleX * x, translateY + scaleY * y)
 //   extent    { left, top, right, bottom } on the canvas; a point at the icon's corner when
 //             none of its paths draws anything
-// `outlineOf(pathData)` gives pathOutline, possibly remembered.
-export function iconGeometry(icon, outlineOf = pathOutline) {
+export function iconGeometry(icon, outlineOf) {
   const outlines = icon.pathList.map((path) => outlineOf(path.geometry));
   const box = unionRectangle(outlines.filter((outline) => outline !== null).map((outline) => outline.box));
   const left = icon.left ?? 0;
@@ -68,12 +52,12 @@ export function iconGeometry(icon, outlineOf = pathOutline) {
 }
 
 // The geometry of every icon of `imageList`, in list order. Icons of one kind share their path
-// data, so each text is parsed once.
-export function glassGeometry(imageList) {
+// data, so each text is read once.
+export function glassGeometry(imageList, outlineOf) {
   const outlines = new Map();
-  const outlineOf = (pathData) => {
-    if (!outlines.has(pathData)) outlines.set(pathData, pathOutline(pathData));
+  const remembered = (pathData) => {
+    if (!outlines.has(pathData)) outlines.set(pathData, outlineOf(pathData));
     return outlines.get(pathData);
   };
-  return imageList.map((icon) => iconGeometry(icon, outlineOf));
+  return imageList.map((icon) => iconGeometry(icon, remembered));
 }
