@@ -43,3 +43,11 @@ export function pathSymbol(symbolBase, iconIndex) {
   if (!symbolBase) return '';
   return symbolBase + '_' + (iconIndex + 1);
 }
+
+// The path of `imageList` a cell line names, or null when the line names nothing that exists.
+export function pathOfCellLine(imageList, line) {
+  const position = parsePathId(line);
+  if (!position) return null;
+  const icon = imageList[position.iconIndex];
+  return (icon && icon.pathList[position.pathIndex]) || null;
+}

@@ -3,6 +3,15 @@
 // Pure: no browser library, so Node can test it.
 
 export const LCD_MEMORY_BASE = 0x400bb020;
+// One byte per SEG line, one bit per COM line.
+export const SEGS_PER_WORD = 4;
+export const COMS_PER_SEG = 8;
+
+// The place of COM `com`, SEG `seg` in the display memory: the word's index from the base and
+// the bit inside it.
+export function segmentBit(com, seg) {
+  return { word: Math.floor(seg / SEGS_PER_WORD), bit: com + COMS_PER_SEG * (seg % SEGS_PER_WORD) };
+}
 
 // Series whose LCD controller has this memory map.
 const MAPPED_SERIES = ['ORCA', 'WREN', 'HERON'];
@@ -18,7 +27,7 @@ export function getPathAddress(segText, seriesName) {
   if (!MAPPED_SERIES.some((name) => String(seriesName).includes(name))) return '';
   const seg = readNumber(segText);
   if (!(seg >= 0)) return '';
-  return '0x' + (LCD_MEMORY_BASE + 4 * Math.floor(seg / 4)).toString(16);
+  return '0x' + (LCD_MEMORY_BASE + 4 * segmentBit(0, seg).word).toString(16);
 }
 
 // Bit text of COM `comText` on SEG `segText` inside its word ("11" for COM 3, SEG 5).
@@ -27,5 +36,5 @@ export function getPathRegBit(comText, segText) {
   const com = readNumber(comText);
   const seg = readNumber(segText);
   if (!(com >= 0) || !(seg >= 0)) return '';
-  return String(com + 8 * (seg % 4));
+  return String(segmentBit(com, seg).bit);
 }

@@ -1,6 +1,6 @@
 // Colouring paths. Fills change on the records and their drawings; the caller renders once.
 import { project } from '../model/project.js';
-import { parsePathId } from '../model/ids.js';
+import { pathOfCellLine as pathOfLine } from '../model/ids.js';
 import { COLOR_ASSIGNED, COLOR_UNASSIGNED, COLOR_EMU_DARK } from '../model/colours.js';
 import { isEmulatorMode } from './board.js';
 
@@ -31,10 +31,7 @@ export function recolourIconByAssignment(icon) {
 
 // The path a cell line names, or null when the line names nothing that exists.
 export function pathOfCellLine(line) {
-  const position = parsePathId(line);
-  if (!position) return null;
-  const icon = project.imageList[position.iconIndex];
-  return (icon && icon.pathList[position.pathIndex]) || null;
+  return pathOfLine(project.imageList, line);
 }
 
 // The paths listed in the data cell at `place` ({ com, seg }) that exist; none without a place

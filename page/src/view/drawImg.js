@@ -1,7 +1,7 @@
 // Creating icons on the canvas and removing them: the drawing side of the icon records.
 import { fabric } from 'fabric';
 import { project } from '../model/project.js';
-import { toFiniteNumber } from '../model/utils.js';
+import { iconPlacement } from '../model/iconPlacement.js';
 import { iconRefusal } from '../model/limits.js';
 import { createIcon, createEmptyIcon, kindOfPicture, isEmptyIcon } from '../struct/Icon.js';
 import { getCanvas } from './canvas.js';
@@ -41,11 +41,6 @@ function placeholderDrawing() {
   return new fabric.Group([], { selectable: false, evented: false, visible: false });
 }
 
-function positiveSize(value) {
-  const number = toFiniteNumber(value, NaN);
-  return number > 0 ? number : null;
-}
-
 // Creates one icon from a picture and appends it to the project; returns it, or null when the
 // picture names no kind (e.g. the SVG it came from was deleted).
 export function drawImg(dataUrl, top, left, width, height, zone) {
@@ -71,10 +66,11 @@ export function buildIcon(kind, index, { top, left, width, height, zone }) {
     return empty;
   }
   const icon = createIcon(kind, index);
+  const placement = iconPlacement({ top, left, width, height });
   const group = new fabric.Group(icon.pathList.map(pathDrawing), {
     ...GROUP_LOOK,
-    top: toFiniteNumber(top, 0),
-    left: toFiniteNumber(left, 0),
+    top: placement.top,
+    left: placement.left,
     scaleX: kind.scale,
     scaleY: kind.scale,
   });
@@ -83,13 +79,11 @@ export function buildIcon(kind, index, { top, left, width, height, zone }) {
   icon.group = group;
   icon.top = group.top;
   icon.left = group.left;
-  const drawnWidth = positiveSize(width);
-  const drawnHeight = positiveSize(height);
-  if (drawnWidth !== null && drawnHeight !== null) {
-    icon.width = drawnWidth;
-    icon.height = drawnHeight;
+  if (placement.width !== undefined) {
+    icon.width = placement.width;
+    icon.height = placement.height;
     if (group.width > 0 && group.height > 0) {
-      group.set({ scaleX: drawnWidth / group.width, scaleY: drawnHeight / group.height });
+      group.set({ scaleX: placement.width / group.width, scaleY: placement.height / group.height });
     }
   }
   group.setCoords();

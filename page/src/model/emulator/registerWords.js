@@ -5,11 +5,11 @@
 // followed by ",". Word k holds SEG 4k to 4k + 3: its byte b, counted from the least significant,
 // is SEG 4k + b, and bit n of that byte set means COM n is on.
 import ComSeg from '../../struct/ComSeg.js';
+import { SEGS_PER_WORD, COMS_PER_SEG } from '../memoryMap.js';
+
+export { SEGS_PER_WORD };
 
 const WORD_SEPARATOR = ',';
-// One byte per SEG line.
-export const SEGS_PER_WORD = 4;
-const COMS_PER_BYTE = 8;
 
 // Eight hexadecimal digits. The host writes upper case; lower case names the same number, so
 // it is read the same way.
@@ -37,10 +37,16 @@ export function getComsegListFromBoard(words) {
     if (!value) return;
     for (let byte = 0; byte < SEGS_PER_WORD; byte++) {
       const bits = (value >>> (8 * byte)) & 0xff;
-      for (let com = 0; com < COMS_PER_BYTE; com++) {
+      for (let com = 0; com < COMS_PER_SEG; com++) {
         if (bits & (1 << com)) list.push(new ComSeg(com, SEGS_PER_WORD * wordIndex + byte));
       }
     }
   });
   return list;
+}
+
+// The register text of 32-bit word values, as the host writes it: each word eight upper-case
+// hexadecimal digits followed by ",".
+export function registerText(values) {
+  return values.map((value) => (value >>> 0).toString(16).toUpperCase().padStart(8, '0') + WORD_SEPARATOR).join('');
 }
