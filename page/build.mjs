@@ -1,7 +1,9 @@
-// Builds the page's three resources: index.html, style.css and the one script bundle main.js.
-// Usage: node build.mjs [--outdir DIR] [--dev]
+// Builds the page's three resources: index.html, style.css and the one script bundle main.js;
+// with --cli, the command lines instead: zel-header and zel-lcd, each one executable file that
+// needs Node.js only.
+// Usage: node build.mjs [--outdir DIR] [--dev] [--cli]
 import { build } from 'esbuild';
-import { mkdir, copyFile } from 'node:fs/promises';
+import { mkdir, copyFile, chmod } from 'node:fs/promises';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -10,6 +12,7 @@ const args = process.argv.slice(2);
 const outdirArg = args.indexOf('--outdir');
 const outdir = resolve(outdirArg >= 0 ? args[outdirArg + 1] : join(here, 'dist'));
 const dev = args.includes('--dev');
+const cli = args.includes('--cli');
 
 await mkdir(outdir, { recursive: true });
 
@@ -22,6 +25,32 @@ const common = {
   // Pictures end up inside the bundle: the page is served from the program's resources only.
   loader: { '.png': 'dataurl', '.svg': 'dataurl', '.gif': 'dataurl', '.jpg': 'dataurl' },
 };
+
+// The command lines, installed beside the program (and zelctl) without an extension: so they are
+// CommonJS, which Node runs without a package.json beside them. The sources' #! line stays.
+const COMMAND_LINES = ['zel-header', 'zel-lcd'];
+// Debian 12's Node.js.
+const CLI_TARGET = 'node18';
+
+async function buildCommandLines() {
+  for (const name of COMMAND_LINES) {
+    const outfile = join(outdir, name);
+    await build({
+      ...common,
+      entryPoints: [join(here, 'cli', name + '.mjs')],
+      outfile,
+      platform: 'node',
+      format: 'cjs',
+      target: [CLI_TARGET],
+    });
+    await chmod(outfile, 0o755);
+  }
+}
+
+if (cli) {
+  await buildCommandLines();
+  process.exit(0);
+}
 
 await build({
   ...common,

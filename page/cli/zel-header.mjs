@@ -8,11 +8,12 @@
 //
 // Exit status: 0 written, 1 the project file was refused or could not be read or written,
 // 2 wrong usage.
-import { readFile, writeFile } from 'node:fs/promises';
+import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { headerFromProjectText } from '../src/header/projectHeader.js';
-import { ProjectFileError, PROJECT_EXTENSION } from '../src/functions/projectFile.js';
-import { lastExtension } from '../src/functions/utils.js';
+import { HeaderNameError } from '../src/header/createLCDZone.js';
+import { ProjectFileError } from '../src/model/projectFile.js';
+import { readProjectFileText, ProjectReadError } from './lib/projectFileText.mjs';
 
 const USAGE = 'usage: zel-header PROJECT.zlp [-o FILE | -d DIR]\n';
 
@@ -51,23 +52,19 @@ async function main(args) {
     process.exitCode = 2;
     return;
   }
-  if (lastExtension(options.project) !== PROJECT_EXTENSION) {
-    fail(options.project + ': not a project file (the name must end in .zlp)');
-    return;
-  }
   let text;
   try {
-    // Decoded as the page's file reader decodes it: UTF-8, a byte-order mark dropped.
-    text = new TextDecoder('utf-8').decode(await readFile(options.project));
+    text = await readProjectFileText(options.project);
   } catch (error) {
-    fail(options.project + ': ' + error.message);
+    if (!(error instanceof ProjectReadError)) throw error;
+    fail(error.message);
     return;
   }
   let header;
   try {
     header = headerFromProjectText(text);
   } catch (error) {
-    if (!(error instanceof ProjectFileError)) throw error;
+    if (!(error instanceof ProjectFileError) && !(error instanceof HeaderNameError)) throw error;
     fail(options.project + ': ' + error.message);
     return;
   }
@@ -84,4 +81,4 @@ async function main(args) {
   }
 }
 
-await main(process.argv.slice(2));
+main(process.argv.slice(2));

@@ -1,4 +1,7 @@
 // The page's entry point: bundled into the one script the host serves as resource 1009.
+// Layout: view/ holds what needs the browser (the DOM, the canvas, the libraries built on them);
+// every other folder (model/ with the project and its files, struct/, header/, db/, images/) is
+// pure and runs in Node as well, for the command line and the tests.
 // Only the library features the page uses beyond its ES2019 syntax: the whole core-js set costs
 // about a third of the page's start-up and every supported engine has these natively anyway.
 import 'core-js/stable/array/flat';
@@ -6,25 +9,24 @@ import 'core-js/stable/array/from';
 import 'core-js/stable/array/includes';
 import 'core-js/stable/object/from-entries';
 import 'core-js/stable/string/includes';
-import $ from './jquery-global.js';
-import { initCanvasWidget, getCanvas, canvasCreate, drawGrid } from './functions/canvas.js';
-import { initIconLibrary, dropImg, handleSVGFile, removeSVG } from './functions/icons.js';
-import { initConversionTable } from './functions/dataTable.js';
-import { initSupportedChipsList, bindSeriesList } from './functions/supportedChips.js';
-import { rebuildTables } from './functions/segmentTable.js';
-import { resetAll } from './functions/project.js';
-import { setButtonPictures, copyIcon, pasteIcon, deleteSelectedIcon } from './functions/toolbar.js';
-import { applyCanvasSize } from './functions/canvasSize.js';
-import { askProjectName, onZoneNameInput, onSymbolNameInput } from './functions/names.js';
-import { isArrowKey, adjustIconPosByKey } from './functions/iconTransform.js';
-import { attachFileButtons } from './functions/fileButtons.js';
-import { exposeInspection } from './inspection.js';
-import { exposeProjectOpening } from './hostProject.js';
-import { initEmulatorView } from './functions/emulator/bridge.js';
-import { MSG_WRONG_FILE_FORMAT } from './functions/messages.js';
+import $ from './view/jquery-global.js';
+import { MSG_WRONG_FILE_FORMAT } from './model/messages.js';
+import { initCanvasWidget, getCanvas, canvasCreate, drawGrid } from './view/canvas.js';
+import { initIconLibrary, dropImg, handleSVGFile, removeSVG } from './view/icons.js';
+import { initConversionTable, showConversionTable } from './view/dataTable.js';
+import { initSupportedChipsList, bindSeriesList } from './view/supportedChips.js';
+import { showSegmentTable } from './view/tableEditing.js';
+import { resetAll, showProjectName } from './view/project.js';
+import { setButtonPictures, copyIcon, pasteIcon, deleteSelectedIcon } from './view/toolbar.js';
+import { applyCanvasSize, bindCanvasSizeFields, showCanvasSizeFields } from './view/canvasSize.js';
+import { askProjectName, onZoneNameInput, onSymbolNameInput } from './view/names.js';
+import { isArrowKey, adjustIconPosByKey } from './view/iconTransform.js';
+import { attachFileButtons } from './view/fileButtons.js';
+import { exposeInspection } from './view/inspection.js';
+import { exposeProjectOpening } from './view/hostProject.js';
+import { initEmulatorView } from './view/emulator/bridge.js';
 
 export const VERSION_TEXT = 'v1.05.0000';
-const START_CANVAS_SIZE = { width: 1000, height: 500 };
 let markStarted;
 const started = new Promise((resolve) => { markStarted = resolve; });
 
@@ -45,10 +47,11 @@ function attachHandlers() {
   $('#imgDeleteIcon').on('click', deleteSelectedIcon);
   $('#imgCopy').on('click', copyIcon);
   $('#imgPaste').on('click', pasteIcon);
-  $('#imgCreateProject').on('click', resetAll);
+  $('#imgCreateProject').on('click', () => resetAll());
   $('#info_zoneName').on('input', onZoneNameInput);
   $('#info_symbolName').on('input', onSymbolNameInput);
   bindSeriesList(resetAll);
+  bindCanvasSizeFields();
   attachFileButtons();
   initConversionTable();
   // The mode switch and the host's bridge texts.
@@ -79,15 +82,18 @@ function attachHandlers() {
   });
 }
 
+// The page's project starts as the model makes it: the first series and its first part, the
+// start canvas size, nothing placed.
 function start() {
-  $('#canvasWidth').val(START_CANVAS_SIZE.width);
-  $('#canvasHeight').val(START_CANVAS_SIZE.height);
+  showProjectName();
+  showCanvasSizeFields();
   canvasCreate();
   attachHandlers();
   setButtonPictures();
   initIconLibrary();
   initSupportedChipsList();
-  rebuildTables();
+  showSegmentTable();
+  showConversionTable();
   $('#versionCode').text(VERSION_TEXT);
   exposeInspection();
   markStarted();

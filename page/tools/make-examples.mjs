@@ -6,20 +6,19 @@ import { readFile, writeFile } from 'node:fs/promises';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser, startPageServer } from '../../tests/page/lib/browser.mjs';
-import { createZLP } from '../src/functions/projectFile.js';
+import { createZLP } from '../src/model/projectFile.js';
+import { SegmentTable } from '../src/model/segmentTable.js';
+import { serializeTableMarkup } from '../src/model/tableMarkup.js';
 import { PICTURES } from '../src/images/pictures.js';
 
 const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const EXAMPLES = join(ROOT, 'examples');
 const SVGS = ['battery_gauge.svg', 'wifi_sign.svg'];
 
-// The demo firmware's wiring: "com,seg" → the path ids in that cell.
-function demoAssignments() {
-  const cells = {};
-  const put = (com, seg, id) => {
-    const key = `${com},${seg}`;
-    cells[key] = cells[key] ? [cells[key], id].sort().join('\n') : id;
-  };
+// The demo firmware's wiring.
+function demoTable() {
+  const table = SegmentTable.empty({ com: 8, seg: 48 });
+  const put = (com, seg, id) => table.assign(id, com, seg);
   for (let k = 0; k < 4; k++) {
     const digit = `Dig_${k + 1}_`;
     ['A', 'F', 'E', 'D'].forEach((segment, com) => put(com, 2 * k, digit + segment));
@@ -30,29 +29,7 @@ function demoAssignments() {
   ['A', 'B', 'C', 'D'].forEach((path, com) => put(com, 8, 'Dig_7_' + path));
   put(0, 9, 'Dig_7_E');
   ['A', 'B', 'C', 'D'].forEach((path, com) => put(com, 10, 'Dig_8_' + path));
-  return cells;
-}
-
-function tableMarkup(cells) {
-  const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-  let markup = '<tbody>';
-  for (let row = 0; row <= 8; row++) {
-    markup += '<tr>';
-    for (let column = 0; column <= 48; column++) {
-      const numbers = `data-com="${row - 1}" data-seg="${column - 1}"`;
-      if (row === 0 && column === 0) {
-        markup += `<td ${numbers} data-clickable="false" style="background: rgb(157, 157, 157);"></td>`;
-      } else if (row === 0) {
-        markup += `<td ${numbers} data-clickable="false" style="background: rgb(0, 174, 174); color: white;">Seg ${column - 1}</td>`;
-      } else if (column === 0) {
-        markup += `<td ${numbers} data-clickable="false" style="background: rgb(0, 102, 204); color: white;">Com ${row - 1}</td>`;
-      } else {
-        markup += `<td ${numbers} draggable="true">${escape(cells[`${row - 1},${column - 1}`] ?? '')}</td>`;
-      }
-    }
-    markup += '</tr>';
-  }
-  return markup + '</tbody>';
+  return table;
 }
 
 function icon(index, dataUrl, top, left, zone = '') {
@@ -82,7 +59,7 @@ try {
   ];
   const part = { pid: 'ZM32L051LD2AE', regValue: '0x00F25841', projName: 'PROJ_ORCA' };
   const pinConfig = await readFile(join(EXAMPLES, 'demo_board.cfg'), 'utf8');
-  const text = createZLP(icons, tableMarkup(demoAssignments()), uploads, pinConfig, 'Demo clock', '1000', '500', part,
+  const text = createZLP(icons, serializeTableMarkup(demoTable()), uploads, pinConfig, 'Demo clock', '1000', '500', part,
     Array(56).fill(null));
   await page.setInputFiles('#loadProject', { name: 'demo_clock.zlp', mimeType: 'text/plain', buffer: Buffer.from(text) });
   await page.waitForFunction(() => window.zelPage.project.imageList.length === 8);

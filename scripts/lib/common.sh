@@ -12,7 +12,7 @@ ZEL_TOOLS=(
   xvfb-run:xvfb xauth:xauth dbus-run-session:dbus dbus-launch:dbus-x11
   xwininfo:x11-utils xdotool:xdotool import:imagemagick
   chromium:chromium WebKitWebDriver:webkit2gtk-driver
-  markdown_py:python3-markdown
+  markdown_py:python3-markdown rsvg-convert:librsvg2-bin
   update-mime-database:shared-mime-info gio:libglib2.0-bin
   desktop-file-validate:desktop-file-utils update-desktop-database:desktop-file-utils
 )

@@ -7,7 +7,7 @@ import PartNumID from '../../page/src/db/PartNumID.js';
 import {
   parseSeriesList, parseSeriesComSegCount, isPartRow, parsePartRow, parseCompletePIDList,
   pidPairsOfSeries, findPIDPairsByChipId,
-} from '../../page/src/functions/chipTables.js';
+} from '../../page/src/model/chipTables.js';
 
 test('the supported-series table: three CR LF lines with names and line counts', () => {
   assert.equal(SupportedProj, '{"PROJ_ORCA", 8, 48}\r\n{"PROJ_WREN", 8, 48}\r\n{"PROJ_HERON", 8, 48}');

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  dropIcon, pressPath, icons, selection, infoPanel, clickCell, cellText, canvasPoint,
+  dropIcon, pressPath, icons, selection, infoPanel, clickCell, cellText, canvasPoint, pixelOfPath,
   designerSuite,
 } from './lib/designer.mjs';
 
@@ -17,7 +17,8 @@ test('a dropped icon is Dig_1 with its paths; after deleting it, the next one is
   assert.equal(seven.uuid, 'Dig_1');
   assert.deepEqual(seven.paths, ['A', 'B', 'C', 'D', 'E', 'F', 'G'].map((s) => 'Dig_1_' + s));
   assert.deepEqual(seven.symbols, ['', '', '', '', '', '', '']);
-  assert.ok(seven.fills.every((f) => f === '#D0D0D0') && seven.drawnFills.every((f) => f === '#D0D0D0'));
+  assert.ok(seven.fills.every((f) => f === '#D0D0D0'));
+  assert.deepEqual(await pixelOfPath(page, 0, 6), [0xd0, 0xd0, 0xd0]);
   assert.equal(seven.group.scaleX, 0.3);
   assert.equal(seven.width, undefined);
   // The drop point minus where the picture was grabbed.
@@ -66,7 +67,7 @@ test('pressing paths: the pick colour moves, the panel follows, the group field 
   await pressPath(page, 0, 6);
   let [seven] = await icons(page);
   assert.equal(seven.fills[6], '#00EAFF');
-  assert.equal(seven.drawnFills[6], '#00EAFF');
+  assert.deepEqual(await pixelOfPath(page, 0, 6), [0x00, 0xea, 0xff]);
   let panel = await infoPanel(page);
   assert.equal(panel.info_icon_uuid, 'Dig_1');
   assert.equal(panel.info_path_uuid, 'G');

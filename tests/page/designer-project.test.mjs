@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  dropIcon, pressPath, icons, clickCell, assignments, designerSuite,
+  dropIcon, pressPath, icons, clickCell, assignments, typeConversionEntry, designerSuite,
 } from './lib/designer.mjs';
 
 const { withDesigner } = designerSuite();
@@ -33,7 +33,7 @@ async function buildProject(page, answers) {
   await clickCell(page, 2, 3);
   answers.push('Meter');
   await page.click('#imgModifyProjName');
-  await page.evaluate(() => { document.getElementById('conversion-com-1').value = '5'; });
+  await typeConversionEntry(page, 'conversion-com-1', '5');
 }
 
 test('choosing a part shows it in the PID label', () => withDesigner(async ({ page }) => {

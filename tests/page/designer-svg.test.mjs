@@ -139,16 +139,35 @@ test('deleting a loaded SVG: confirmation, its icons and assignments go, loading
   assert.equal((await icons(page))[3].uuid, 'Dig_4');
 }));
 
-test('names from files stay text', () => withDesigner(async ({ page, dialogs }) => {
+// Only the d attributes of path elements are outlines; a d anywhere else is not.
+test('the outlines of an SVG file are the d attributes of its path elements, in document order', () => withDesigner(async ({ page, dialogs }) => {
   await countDialogs(page);
-  const name = "<img src=x onerror=alert(1)>'quoted' & co";
-  await loadSvg(page, name + '.svg', 'logo.svg');
+  const svg = (body, root = 'xmlns="http://www.w3.org/2000/svg"') => `<svg ${root}>${body}</svg>`;
+  const cases = [
+    ['paths at any depth', svg('<path d="M0 0 L1 1"/><g><path id="x" d="M2 2"/></g><defs><path d="M3 3"/></defs>'),
+      ['M0 0 L1 1', 'M2 2', 'M3 3']],
+    ['d on other elements', svg('<glyph d="M9 9"/><path data-d="M8 8" d="M1 1"/><foo d="M7 7"/>'), ['M1 1']],
+    ['d in text, a comment and character data', svg('<text> d="M9 9"</text><!-- <path d="M8 8"/> --><desc><![CDATA[<path d="M7 7"/>]]></desc>'
+      + '<path d="M1 1"/>'), ['M1 1']],
+    ['a path of another namespace', svg('<x:path xmlns:x="urn:other" d="M9 9"/><path d="M1 1"/>'), ['M1 1']],
+    ['a file without its namespace', svg('<path d="M1 1"/>', 'viewBox="0 0 9 9"'), ['M1 1']],
+    ['a path without d, an empty d', svg('<path/><path d=""/>'), ['']],
+    ['references in d', svg('<path d="M0 0&#10;L5 5&#9;Z"/>'), ['M0 0\nL5 5\tZ']],
+  ];
+  for (const [index, [what, text, paths]] of cases.entries()) {
+    await page.setInputFiles('#loadSVG', { name: `case${index}.svg`, mimeType: 'image/svg+xml', buffer: Buffer.from(text) });
+    await page.waitForFunction((n) => window.zelPage.project.uploadImageList.length > n || (window.__dialogCount ?? 0) > 0, index);
+    assert.deepEqual((await uploads(page)).at(-1).pathList, paths, what);
+  }
   assert.deepEqual(dialogs, []);
-  assert.equal(await page.locator('#imgset img').count(), 22);
-  const picture = page.locator('#imgset img').nth(21);
-  assert.equal(await picture.getAttribute('title'), name);
-  await dropIcon(page, name, { x: 200, y: 100 });
-  await pressPath(page, 0, 0);
-  assert.equal(await page.inputValue('#info_symbolName'), name + '_1_1');
-  assert.deepEqual(dialogs, []);
+}));
+
+test('an SVG file with more paths than an icon may have is refused', () => withDesigner(async ({ page, dialogs }) => {
+  await countDialogs(page);
+  const text = `<svg xmlns="http://www.w3.org/2000/svg">${'<path d="M0 0H1V1Z"/>'.repeat(257)}</svg>`;
+  await page.setInputFiles('#loadSVG', { name: 'many.svg', mimeType: 'image/svg+xml', buffer: Buffer.from(text) });
+  await page.waitForFunction(() => window.__dialogCount > 0);
+  assert.deepEqual(dialogs.map((d) => d.message), ['This SVG file has 257 paths, where an icon may have 256.']);
+  assert.deepEqual(await uploads(page), []);
+  assert.equal(await page.locator('#imgset img').count(), 21);
 }));

@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   dropIcon, pressPath, icons, selection, infoPanel, clickCell, cellText, cellSelector,
-  assignments, pictureSelector, designerSuite,
+  assignments, pictureSelector, pixelOfPath, designerSuite,
 } from './lib/designer.mjs';
 
 const { withDesigner } = designerSuite();
@@ -107,15 +107,17 @@ test('picking a cell shows its paths in green and clears the previous green', ()
   await assign(page, 0, 0, 2, 2);
   await assign(page, 1, 4, 2, 2);
   await assign(page, 0, 3, 6, 9);
-  const fillsOf = async () => (await icons(page)).map((i) => i.drawnFills);
+  const fillsOf = async () => (await icons(page)).map((i) => i.fills);
   let [seven, arrow] = await fillsOf();
   assert.equal(seven[3], '#9DFF00');
   assert.equal(seven[0], '#000000');
   assert.equal(arrow[4], '#000000');
+  assert.deepEqual(await pixelOfPath(page, 0, 3), [0x9d, 0xff, 0x00]);
 
   await clickCell(page, 2, 2);
   [seven, arrow] = await fillsOf();
   assert.deepEqual([seven[0], seven[3], arrow[4]], ['#9DFF00', '#000000', '#9DFF00']);
+  assert.deepEqual([await pixelOfPath(page, 0, 0), await pixelOfPath(page, 0, 3)], [[0x9d, 0xff, 0x00], [0, 0, 0]]);
   const picked = await page.$$eval('#table td.selected', (cells) => cells.map((c) => getComputedStyle(c).backgroundColor));
   assert.deepEqual(picked, ['rgb(0, 255, 255)']);
 
@@ -144,7 +146,8 @@ test('dragging a cell onto another swaps their contents; onto itself changes not
   await page.dragAndDrop(cellSelector(4, 9), cellSelector(1, 1));
   assert.deepEqual(await assignments(page), { '1,1': 'Dig_1_B\nDig_1_C\nDig_1_D', '4,9': 'Dig_1_A' });
   // The picked cell (1,1) now holds the bars: they are green, the frame is black.
-  assert.deepEqual((await icons(page))[0].drawnFills, ['#000000', '#9DFF00', '#9DFF00', '#9DFF00']);
+  assert.deepEqual((await icons(page))[0].fills, ['#000000', '#9DFF00', '#9DFF00', '#9DFF00']);
+  assert.deepEqual(await pixelOfPath(page, 0, 2), [0x9d, 0xff, 0x00]);
 
   await page.dragAndDrop(cellSelector(1, 1), cellSelector(1, 1));
   assert.deepEqual(await assignments(page), { '1,1': 'Dig_1_B\nDig_1_C\nDig_1_D', '4,9': 'Dig_1_A' });

@@ -3,8 +3,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   splitRegisterWords, readRegisterWord, getComsegListFromBoard,
-} from '../../page/src/functions/emulator/registerWords.js';
-import { framesPerSecond } from '../../page/src/functions/emulator/frameRate.js';
+} from '../../page/src/model/emulator/registerWords.js';
+import { framesPerSecond } from '../../page/src/model/emulator/frameRate.js';
 
 const pairs = (text) => getComsegListFromBoard(splitRegisterWords(text)).map((p) => [p.com, p.seg]);
 const zeros = (n) => '00000000,'.repeat(n);

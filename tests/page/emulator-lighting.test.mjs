@@ -2,10 +2,10 @@
 // when the page redraws, and its one refresh timer.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { designerSuite, openDesigner, pathPoint } from './lib/designer.mjs';
+import { designerSuite, openDesigner, pathPoint, pixelOfPath } from './lib/designer.mjs';
 import {
   wireDesign, hostWrites, startHost, stopHost, setSwitch, watchIntervals, liveIntervals, countRenders,
-  renderCount, waitForDrawn, pathFills, litPaths, pixelOfPath, twelveWords, ZERO_WORD,
+  renderCount, waitForDrawn, pathFills, litPaths, twelveWords, ZERO_WORD,
 } from './lib/emulator.mjs';
 
 // One browser and one page server for the file.

@@ -2,10 +2,12 @@
 // warning, and the return to Create Mode with everything editable again.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { designerSuite, openDesigner, pressPath, pathPoint, selection, icons } from './lib/designer.mjs';
+import {
+  designerSuite, openDesigner, pressPath, pathPoint, pixelOfPath, selection, icons,
+} from './lib/designer.mjs';
 import {
   wireDesign, hostWrites, startHost, stopHost, setSwitch, watchIntervals, liveIntervals, countRenders,
-  renderCount, waitForDrawn, litPaths, pathFills, pixelOfPath, shownElements, twelveWords,
+  renderCount, waitForDrawn, litPaths, pathFills, shownElements, twelveWords,
 } from './lib/emulator.mjs';
 
 // One browser and one page server for the file.

@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { workedExampleProject, projectText, segmentTableMarkup } from './lib/projects.mjs';
+import { LIMITS } from '../../page/src/model/limits.js';
 
 const HERE = dirname(fileURLToPath(import.meta.url));
 const CLI = join(HERE, '..', '..', 'page', 'cli', 'zel-header.mjs');
@@ -60,6 +61,10 @@ test('refused files give a message and exit status 1, and write nothing', () => 
     ['table with markup', 'table.zlp', projectText({ table: '<tbody><tr><td onclick="x()"></td></tr></tbody>' }), /segment table/],
     ['table of another grid', 'grid.zlp', projectText({ table: segmentTableMarkup({ com: 4 }) }), /does not fit the 8 COM and 48 SEG lines/],
     ['series not offered', 'kite.zlp', projectText({ part: { pid: 'K', projName: 'PROJ_KITE' } }), /"PROJ_KITE", which is not supported/],
+    ['a group name that is no C name', 'zone.zlp', projectText({ icons: [{ type: 'IconSeven', zone: 'x\n#include "/etc/passwd"' }] }),
+      /the group name "x\\n#include \\"\/etc\/passwd\\"" of icon Dig_1 is no C name/],
+    ['an icon the canvas cannot draw', 'huge.zlp', projectText({ icons: [{ type: 'IconWifi', width: 1e308, height: 10 }] }),
+      /icon Dig_1 has a position or size the canvas cannot draw/],
   ];
   for (const [what, name, text, message] of cases) {
     const result = run(projectFile(name, text), '-o', 'never.h');
@@ -67,6 +72,12 @@ test('refused files give a message and exit status 1, and write nothing', () => 
     assert.match(result.stderr, message, what);
     assert.ok(!existsSync(join(dir, 'never.h')), what);
   }
+  // Past the page's limit, the file is refused before it is read.
+  const large = projectFile('large.zlp', Buffer.alloc(16 * 1024 * 1024 + 1, 0x20));
+  const tooLarge = run(large, '-o', 'never.h');
+  assert.equal(tooLarge.status, 1);
+  assert.match(tooLarge.stderr, /This project file is too large: 16\.0 MB, where a project file may have 16\.0 MB\./);
+  assert.ok(!existsSync(join(dir, 'never.h')));
   const missing = run(join(dir, 'missing.zlp'));
   assert.equal(missing.status, 1);
   assert.match(missing.stderr, /missing\.zlp/);
@@ -78,4 +89,17 @@ test('wrong usage exits with status 2', () => {
     assert.equal(result.status, 2, args.join(' '));
     assert.match(result.stderr, /usage: zel-header/);
   }
+});
+
+test('the README states the limits the page and the command line have', () => {
+  const readme = readFileSync(join(HERE, '..', '..', 'README.md'), 'utf8');
+  const mb = (bytes) => `${bytes / 1024 / 1024} MB`;
+  const stated = [
+    `${mb(LIMITS.projectFileBytes)}, ${LIMITS.icons} icons`, `${LIMITS.paths} paths in all`,
+    `${LIMITS.svgPaths} paths in one SVG file`, `${LIMITS.pinConfigLines} pin-configuration lines`,
+    `beyond ${LIMITS.iconPlace} pixels`, `from 1 to ${LIMITS.canvasSide}`, `${LIMITS.svgFileBytes / 1024} KB`,
+    `of up to ${mb(LIMITS.pinConfigFileBytes)}`,
+  ];
+  for (const text of stated) assert.ok(readme.includes(text), text);
+  assert.equal(LIMITS.iconSize, LIMITS.iconPlace);
 });

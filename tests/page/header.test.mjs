@@ -6,11 +6,13 @@ import { readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  createLCDZoneH, createORCALCDZoneH, createWRENLCDZoneH, getHeaderName,
+  createLCDZoneH, createORCALCDZoneH, createWRENLCDZoneH, getHeaderName, HeaderNameError,
 } from '../../page/src/header/createLCDZone.js';
-import { buildZoneList, buildSymbolSet, findAssignedCell } from '../../page/src/header/zones.js';
+import { buildZoneList, buildSymbolSet } from '../../page/src/header/zones.js';
+import { SegmentTable } from '../../page/src/model/segmentTable.js';
 import { createIcon, createEmptyIcon, kindFromUploadImage } from '../../page/src/struct/Icon.js';
 import { findKindByType } from '../../page/src/struct/icons/index.js';
+import { HOSTILE_NAMES } from './lib/projects.mjs';
 
 const GOLDEN = join(dirname(fileURLToPath(import.meta.url)), 'fixtures', 'headers');
 const golden = (name) => readFileSync(join(GOLDEN, name), 'utf8');
@@ -21,10 +23,11 @@ function icon(type, index, zone = '') {
   return made;
 }
 
-// A cell lookup over { 'Dig_1_A': [com, seg], ... } with the page's first-cell-wins rule.
+// The cell lookup of a segment table with the assignments { 'Dig_1_A': [com, seg], ... }.
 function cellsOf(assigned) {
-  const cells = Object.entries(assigned).map(([id, [com, seg]]) => ({ com, seg, text: id }));
-  return (pathId) => findAssignedCell(cells, pathId);
+  const table = SegmentTable.empty({ com: 8, seg: 48 });
+  for (const [id, [com, seg]] of Object.entries(assigned)) table.assign(id, com, seg);
+  return (pathId) => table.searchCellbyUUID(pathId);
 }
 
 // Two seven-segment digits "TIME", a battery whose frame sits on COM 3, SEG 10, and a
@@ -78,24 +81,23 @@ test('template and file name follow the series text', () => {
   }
 });
 
-test('zones follow first appearance; members are every icon of the name, whatever the kind', () => {
+test('zones follow first appearance; members are the digits of the name; other icons\' group names are ignored', () => {
   const icons = [
     icon('IconFourteen', 0, 'B'), icon('IconSeven', 1, 'A'), icon('IconSeven', 2, ''), createEmptyIcon(3),
-    icon('IconSeven', 4, 'B'), icon('IconPlus', 5, 'C'), icon('IconSeven', 6, 'a'),
+    icon('IconSeven', 4, 'B'), icon('IconPlus', 5, 'C'), icon('IconSeven', 6, 'a'), icon('IconWifi', 7, 'A'),
   ];
   const zones = buildZoneList(icons).map((z) => [z.name, z.kind, z.digitCount, z.segmentCount, z.members.map((m) => m.uuid)]);
   assert.deepEqual(zones, [
     ['B', 'IconFourteen', 2, 14, ['Dig_1', 'Dig_5']],
     ['A', 'IconSeven', 1, 7, ['Dig_2']],
-    ['C', 'IconPlus', 1, 1, ['Dig_6']],
     ['a', 'IconSeven', 1, 7, ['Dig_7']],
   ]);
-  // A zone led by a symbol kind gets its zone, count and information lines but no table.
+  // A group name on a symbol icon (only a file can put one there) would name tables the header
+  // never writes: the header has no trace of it.
   const text = createORCALCDZoneH(icons, () => null);
-  assert.match(text, /#define ZONE_C_DIGIT\t{10}2\n/);
-  assert.match(text, /\{ZONE_C_DIG_CNT,/);
-  assert.ok(!text.includes('acCDigitRawData['));
-  assert.ok(!text.includes('auCDigitMap[]'));
+  assert.match(text, /#define ZONE_a_DIGIT\t{10}2\n/);
+  assert.ok(!text.includes('ZONE_C_'));
+  assert.ok(!text.includes('auCDigitMap'));
 });
 
 test('symbols: assigned paths of non-digit icons only, in list and path order; a shared cell gives equal numbers', () => {
@@ -108,13 +110,23 @@ test('symbols: assigned paths of non-digit icons only, in list and path order; a
   ]);
 });
 
-test('a cell lookup finds the first cell, in table order, whose text holds the id', () => {
-  const cells = [
-    { com: 0, seg: 1, text: 'Dig_10_A\nDig_2_A' },
-    { com: 0, seg: 2, text: 'Dig_1_A' },
-    { com: 1, seg: 0, text: 'Dig_1_A' },
-  ];
-  assert.deepEqual(findAssignedCell(cells, 'Dig_1_A'), cells[1]);
-  assert.deepEqual(findAssignedCell(cells, 'Dig_2_A'), cells[0]);
-  assert.equal(findAssignedCell(cells, 'Dig_3_A'), null);
+test('the writer refuses a group or symbol name that would not give a C identifier', () => {
+  for (const [what, name] of HOSTILE_NAMES.filter(([, n]) => n !== '7seg')) {
+    const zoned = [icon('IconSeven', 0, name)];
+    const symbol = icon('IconWifi', 0);
+    symbol.pathList[0].symbol = name;
+    for (const [where, icons, cellOf] of [['group', zoned, () => null], ['symbol', [symbol], () => ({ com: 0, seg: 0 })]]) {
+      for (const series of ['PROJ_ORCA', 'PROJ_WREN']) {
+        assert.throws(() => createLCDZoneH(series, icons, cellOf), (error) => error instanceof HeaderNameError &&
+          error.message.startsWith('The header file cannot be written: "') && error.message.endsWith('" is not a C identifier.'),
+        `${where} ${what} ${series}`);
+      }
+    }
+  }
+  // Inside the identifiers it makes, a name may begin with a digit; an unassigned symbol path
+  // writes nothing, so its name does not matter.
+  assert.match(createLCDZoneH('PROJ_ORCA', [icon('IconSeven', 0, '7seg')], () => null), /#define ZONE_7seg_DIGIT/);
+  const unassigned = icon('IconWifi', 0);
+  unassigned.pathList[0].symbol = 'a b';
+  assert.doesNotThrow(() => createLCDZoneH('PROJ_ORCA', [unassigned], () => null));
 });

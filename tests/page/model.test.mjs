@@ -2,11 +2,11 @@
 // cell texts, icon records and symbols.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { iconUuid, uuidSuffix, pathUuid, parsePathId, pathSymbol } from '../../page/src/functions/ids.js';
-import { getPathAddress, getPathRegBit } from '../../page/src/functions/memoryMap.js';
+import { iconUuid, uuidSuffix, pathUuid, parsePathId, pathSymbol } from '../../page/src/model/ids.js';
+import { getPathAddress, getPathRegBit } from '../../page/src/model/memoryMap.js';
 import {
   addUUIDintoCell, cellTextWithout, cellTextWithoutPrefix, cellPathIds,
-} from '../../page/src/functions/cellText.js';
+} from '../../page/src/model/cellText.js';
 import {
   createIcon, createEmptyIcon, kindFromUploadImage, checkDuplicatedSymbolName,
 } from '../../page/src/struct/Icon.js';

@@ -1,7 +1,7 @@
 // Reading pin-configuration files: which lines count, and what each gives.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readPinConfigSteps, labelledHeaderText } from '../../page/src/functions/pinConfigLines.js';
+import { readPinConfigSteps, labelledHeaderText } from '../../page/src/model/pinConfigLines.js';
 
 const steps = (text) => readPinConfigSteps(text).map(({ part, pin, position }) => [part, pin, position]);
 

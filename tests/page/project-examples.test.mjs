@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { readProjectFile } from '../../page/src/functions/projectFile.js';
-import { fitsGrid, tableDataCells } from '../../page/src/functions/tableMarkup.js';
+import { readProjectFile } from '../../page/src/model/projectFile.js';
+import { fitsGrid, tableDataCells } from '../../page/src/model/tableMarkup.js';
 import { headerFromProjectText } from '../../page/src/header/projectHeader.js';
 
 const EXAMPLES = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'examples');

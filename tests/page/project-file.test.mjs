@@ -2,10 +2,10 @@
 // checked data, refusing what must not be loaded, and reading the segment-table markup inertly.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createZLP, readProjectFile, ProjectFileError } from '../../page/src/functions/projectFile.js';
-import { parseTableMarkup, fitsGrid, tableDataCells, TableMarkupError } from '../../page/src/functions/tableMarkup.js';
-import { seriesForLoad } from '../../page/src/functions/loadSeries.js';
-import { projectText, segmentTableMarkup, iconRecord } from './lib/projects.mjs';
+import { createZLP, readProjectFile, ProjectFileError } from '../../page/src/model/projectFile.js';
+import { parseTableMarkup, fitsGrid, tableDataCells, TableMarkupError } from '../../page/src/model/tableMarkup.js';
+import { seriesForLoad } from '../../page/src/model/loadSeries.js';
+import { projectText, segmentTableMarkup, iconRecord, svgRecord, HOSTILE_NAMES } from './lib/projects.mjs';
 
 const GRID = { com: 8, seg: 48 };
 
@@ -36,13 +36,13 @@ test('a project file reads back into plain data; every member is optional', () =
   }));
   assert.deepEqual(loaded.icons.map((icon) => [icon.dataUrl === null, icon.top, icon.left, icon.zone, icon.width]),
     [[true, undefined, undefined, '', undefined], [false, 12.5, 7.25, 'T', 40]]);
-  assert.deepEqual(loaded.canvasSize, { width: '300', height: '200' });
+  assert.deepEqual(loaded.canvasSize, { width: 300, height: 200 });
   assert.equal(loaded.pinConfigText, 'MCU:X(Y)');
   assert.equal(loaded.part.projName, 'PROJ_ORCA');
   assert.ok(fitsGrid(loaded.table, GRID));
   assert.deepEqual(readProjectFile('{}'), {
     uploads: null, icons: null, table: null, part: null, conversion: null, pinConfigText: null, projectName: null,
-    canvasSize: null,
+    canvasSize: null, partLabel: null,
   });
   // One side of the canvas alone does not count.
   assert.equal(readProjectFile('{"canvasWidth":"5"}').canvasSize, null);
@@ -67,7 +67,10 @@ test('files that must not be loaded are refused with a message', () => {
     ['a project name that is no text', '{"projectName":["x"]}', /project name is damaged/],
     ['a canvas size that is no number', '{"canvasWidth":"wide","canvasHeight":"5"}', /canvas size is damaged/],
     ['a canvas size of zero', '{"canvasWidth":0,"canvasHeight":"5"}', /canvas size is damaged/],
+    ['an empty canvas size', '{"canvasWidth":"","canvasHeight":"5"}', /canvas size is damaged/],
+    ['a canvas wider than the limit', '{"canvasWidth":"8193","canvasHeight":"5"}', /canvas size is damaged/],
     ['a table that is no table', projectText({ table: '<img src=x onerror="alert(1)">' }), /segment table/],
+    ['a part label that is no text', '{"PIDLabel":1}', /part label is damaged/],
   ];
   for (const [what, text, message] of cases) {
     assert.throws(() => readProjectFile(text), (error) => error instanceof ProjectFileError && message.test(error.message), what);
@@ -79,7 +82,7 @@ test('icons may use the SVG files saved with them; numbers for the canvas size l
   const loaded = readProjectFile(projectText({ uploads: [svg], icons: [{ dataUrl: svg.dataURL }], width: 640, height: 480 }));
   assert.equal(loaded.icons[0].dataUrl, svg.dataURL);
   assert.deepEqual(loaded.uploads, [svg]);
-  assert.deepEqual(loaded.canvasSize, { width: '640', height: '480' });
+  assert.deepEqual(loaded.canvasSize, { width: 640, height: 480 });
 });
 
 test('table markup: anything a segment table does not hold is refused', () => {
@@ -158,4 +161,66 @@ test('a placeholder record keeps its index', () => {
   const loaded = readProjectFile(projectText({ icons: [null, { type: 'IconWifi' }] }));
   assert.equal(loaded.icons[0].dataUrl, null);
   assert.equal(iconRecord(0).dataUrl, undefined);
+});
+
+test('names that are no C identifiers are refused wherever a file gives them', () => {
+  for (const [what, name] of HOSTILE_NAMES) {
+    const svg = svgRecord(name);
+    const cases = [
+      ['a group name', projectText({ icons: [{ type: 'IconSeven', zone: name }] }), /the group name .* of icon Dig_1 is no C name/],
+      ['a group name on a symbol icon', projectText({ icons: [null, { type: 'IconWifi', zone: name }] }), /of icon Dig_2 is no C name/],
+      ['an SVG name', projectText({ uploads: [svg] }), /the SVG file name .* is no C name/],
+    ];
+    for (const [entrance, text, message] of cases) {
+      assert.throws(() => readProjectFile(text), (error) => error instanceof ProjectFileError && message.test(error.message),
+        `${entrance}: ${what}`);
+    }
+  }
+  // A placeholder's group name is no name: it is never used.
+  const placeholder = JSON.parse(projectText({ icons: [null] }));
+  placeholder.imageListJSON = JSON.stringify([{ type: 'EmptyIcon', zone: 'a b' }]);
+  assert.equal(readProjectFile(JSON.stringify(placeholder)).icons[0].zone, '');
+});
+
+test('every position and size a load uses is one the canvas can draw', () => {
+  const icon = (place) => projectText({ icons: [{ type: 'IconWifi', ...place }] });
+  const refused = [
+    ['a width of 1e308', { width: 1e308, height: 40 }],
+    ['a height past the limit', { width: 40, height: 8193 }],
+    ['a left far outside', { left: -8193 }],
+    ['a top that is no number', { top: 'near' }],
+    ['a top of an object', { top: {} }],
+  ];
+  for (const [what, place] of refused) {
+    assert.throws(() => readProjectFile(icon(place)), /icon Dig_1 has a position or size the canvas cannot draw/, what);
+  }
+  const loaded = readProjectFile(icon({ top: '12.5', left: -8192, width: 8192, height: 0 }));
+  assert.deepEqual(loaded.icons[0], { dataUrl: loaded.icons[0].dataUrl, top: 12.5, left: -8192, width: 8192, height: 0, zone: '' });
+  // A size written with a fraction by earlier versions is rounded; a placeholder's place is not read.
+  assert.deepEqual(readProjectFile('{"canvasWidth":"1000.4","canvasHeight":8192}').canvasSize, { width: 1000, height: 8192 });
+  const placeholder = JSON.parse(projectText());
+  placeholder.imageListJSON = JSON.stringify([{ type: 'EmptyIcon', top: 1e308 }]);
+  assert.equal(readProjectFile(JSON.stringify(placeholder)).icons[0].dataUrl, null);
+});
+
+test('files past the page\'s limits are refused', () => {
+  const many = (n, icon) => Array(n).fill(icon);
+  const svg = (paths) => svgRecord('logo', Array(paths).fill('M0 0H1V1Z'));
+  const cases = [
+    ['501 icons', projectText({ icons: many(501, null) }), /more icons than the 500 the page allows/],
+    ['5001 paths', projectText({ icons: many(125, { type: 'IconSx' }).concat([{ type: 'IconSquare' }]) }),
+      /more paths than the 5000 the page allows/],
+    ['257 paths in one SVG file', projectText({ uploads: [svg(257)] }), /more paths in one SVG file than the 256 the page allows/],
+    ['100001 pin-configuration lines', projectText({ pinConfigText: 'x\n'.repeat(100000) }),
+      /more pin-configuration lines than the 100000 the page allows/],
+    ['a text longer than a file may be', ' '.repeat(16 * 1024 * 1024 + 1) + '{}', /too large: 16\.0 MB, where a project file may have 16\.0 MB/],
+  ];
+  for (const [what, text, message] of cases) {
+    assert.throws(() => readProjectFile(text), (error) => error instanceof ProjectFileError && message.test(error.message), what);
+  }
+  // At the limits, files load.
+  assert.equal(readProjectFile(projectText({ icons: many(500, null) })).icons.length, 500);
+  assert.equal(readProjectFile(projectText({ icons: many(125, { type: 'IconSx' }) })).icons.length, 125);
+  assert.equal(readProjectFile(projectText({ uploads: [svg(256)] })).uploads[0].pathList.length, 256);
+  assert.equal(readProjectFile(projectText({ pinConfigText: 'x\n'.repeat(99999) })).pinConfigText.length, 199998);
 });

@@ -5,7 +5,9 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { dropIcon, pressPath, clickCell, canvasPoint, designerSuite } from './lib/designer.mjs';
+import {
+  dropIcon, pressPath, clickCell, canvasPoint, typeConversionEntry, until, designerSuite,
+} from './lib/designer.mjs';
 import { downloadOf, chooseFile, loadProjectFile, projectState } from './lib/projectPage.mjs';
 import { projectText, segmentTableMarkup, workedExampleProject } from './lib/projects.mjs';
 import { headerFromProjectText } from '../../page/src/header/projectHeader.js';
@@ -14,13 +16,6 @@ const HERE = dirname(fileURLToPath(import.meta.url));
 const fixture = (...parts) => readFileSync(join(HERE, 'fixtures', ...parts));
 const LOAD_CONFIRM = 'Current project will be discarded. Are you sure to load another project?';
 const { withDesigner } = designerSuite();
-
-async function until(condition, what) {
-  for (let waited = 0; !condition(); waited += 20) {
-    if (waited > 5000) throw new Error('timed out waiting: ' + what);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
 
 const PIN_CONFIG = 'MCU:ZM32L051CD2AE(LQFP64)\r\nPB.8:LCD_COM0\r\nPA.3:LCD_SEG5\r\nPA.4:LCD_SEG5\r\nPC.1:GPIO\r\n';
 
@@ -54,7 +49,7 @@ async function buildFullProject(page, answers) {
   await page.waitForFunction(() => window.zelPage.project.pinConfigText !== null);
   answers.push('Meter');
   await page.click('#imgModifyProjName');
-  await page.evaluate(() => { document.getElementById('conversion-seg-3').value = '12'; });
+  await typeConversionEntry(page, 'conversion-seg-3', '12');
   // A picked cell and a marked library picture are selection, not project.
   await clickCell(page, 4, 4);
   await page.click('#imgset img[title="IconA"]');
@@ -127,7 +122,7 @@ test('refused files change nothing and run nothing', () => withDesigner(async ({
   await dropIcon(page, 'IconSeven', { x: 100, y: 100 });
   await pressPath(page, 0, 0);
   await clickCell(page, 1, 1);
-  await page.evaluate(() => { document.getElementById('conversion-com-0').value = '2'; });
+  await typeConversionEntry(page, 'conversion-com-0', '2');
   const before = await projectState(page);
   const trap = (what) => `window.__ran = '${what}'`;
   const cases = [
@@ -168,11 +163,10 @@ test('refused files change nothing and run nothing', () => withDesigner(async ({
 }));
 
 test('texts from a file go into the page as text', () => withDesigner(async ({ page }) => {
+  // Names that go into the header are refused when they are no C names (header-names.test.mjs).
   const pin = '<img src=x onerror="window.__ran=1">';
-  const svgDataUrl = 'data:image/svg+xml;base64,' + Buffer.from('<svg xmlns="http://www.w3.org/2000/svg"><path d="M0 0H9V9Z"/></svg>').toString('base64');
   const text = projectText({
     projectName: '<b onmouseover="window.__ran=2">Bold</b>',
-    uploads: [{ pathList: ['M0 0H9V9Z'], dataURL: svgDataUrl, name: '"><img src=x onerror="window.__ran=3">' }],
     table: segmentTableMarkup({ labels: { 'Seg 0': `Seg 0\n(${pin})` }, assigned: { '0,0': '<i>x</i>' } }),
     pinConfigText: `MCU:${pin}(X)\nP<b>:LCD_SEG1`,
   });
@@ -186,11 +180,10 @@ test('texts from a file go into the page as text', () => withDesigner(async ({ p
     seg0: document.querySelector('#table td[data-seg="0"]').textContent,
     seg1: document.querySelector('#table td[data-seg="1"]').textContent,
     data: document.querySelector('#table td[data-com="0"][data-seg="0"]').textContent,
-    library: [...document.querySelectorAll('#imgset img')].at(-1).title,
   }));
   assert.deepEqual(shown, {
     name: '<b onmouseover="window.__ran=2">Bold</b>', nameElements: 0, PID: pin, cellElements: 0,
-    seg0: `Seg 0\n(${pin})`, seg1: 'Seg 1\n(P<b>)', data: '<i>x</i>', library: '"><img src=x onerror="window.__ran=3">',
+    seg0: `Seg 0\n(${pin})`, seg1: 'Seg 1\n(P<b>)', data: '<i>x</i>',
   });
   assert.equal(await page.evaluate(() => window.__ran), undefined);
 }));

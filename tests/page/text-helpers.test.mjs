@@ -1,22 +1,7 @@
-// Text helpers of the page: path data taken from a serialized SVG, file names, numbers from files.
+// Text helpers of the page: file names, numbers from files.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { extractPathData } from '../../page/src/functions/svgPaths.js';
-import { lastExtension, nameWithoutExtension, toFiniteNumber } from '../../page/src/functions/utils.js';
-
-test('path data: every d attribute after a blank, in document order, nothing else', () => {
-  const cases = [
-    ['<svg><path d="M0 0 L1 1"/><g><path id="x" d="M2 2"/></g></svg>', ['M0 0 L1 1', 'M2 2']],
-    // "id=" and "data-d=" are no d attributes; an element other than path counts.
-    ['<svg id="d"><path data-d="M9 9" d="M1 1"/><glyph d="M3 3"/></svg>', ['M1 1', 'M3 3']],
-    ['<svg><rect width="1"/></svg>', []],
-    ['<svg><path d=""/></svg>', ['']],
-    // References the serializer writes come back as characters.
-    ['<svg><path d="M0 0&#10;L5 5&#9;Z &amp;"/></svg>', ['M0 0\nL5 5\tZ &']],
-    ['<svg><path d="M0 0', []],
-  ];
-  for (const [svg, paths] of cases) assert.deepEqual(extractPathData(svg), paths, svg);
-});
+import { lastExtension, nameWithoutExtension, toFiniteNumber } from '../../page/src/model/utils.js';
 
 test('file names: last extension lower-cased, name without it', () => {
   const cases = [

@@ -56,9 +56,9 @@ test('dropping, assigning and swapping through the page handlers', { skip }, asy
       cell0: cells[0].textContent,
       cell1: cells[1].textContent,
       cell50: cells[50].textContent,
-      green: project.imageList[1].pathList[30].drawing.fill,
-      black: project.imageList[0].pathList[6].drawing.fill,
-      grey: project.imageList[0].pathList[1].drawing.fill,
+      green: project.imageList[1].pathList[30].fill,
+      black: project.imageList[0].pathList[6].fill,
+      grey: project.imageList[0].pathList[1].fill,
     };`);
   assert.deepEqual(result, {
     ids: ['Dig_1:7', 'Dig_2:40'],

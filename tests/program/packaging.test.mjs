@@ -1,9 +1,10 @@
 // What the install rules put on a desktop: the program, its documentation page (the About box's
-// link), and project files (.zlp) known as their own type that the program opens.
+// link), project files (.zlp) known as their own type that the program opens, and the command
+// lines beside the program.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { BUILD_DIR, PROGRAM, ROOT } from './lib/webdriver.mjs';
@@ -61,4 +62,25 @@ test('.zlp files are of the type application/x-zel-project, whatever the case of
   }
   assert.match(gio('mime', 'application/x-zel-project'), /Default application for .application\/x-zel-project.: zel-segview\.desktop/);
   assert.ok(existsSync(join(share, 'icons', 'hicolor', 'scalable', 'mimetypes', 'application-x-zel-project.svg')));
+});
+
+test('zel-header and zel-lcd are installed beside zelctl and give what they give from the source tree', { skip }, () => {
+  const demo = join(ROOT, 'examples', 'demo_clock.zlp');
+  const words = '0B0D0500,07020709,00000101,';
+  const run = (program, args, env = {}) => spawnSync(program, args, { encoding: 'utf8', env: { ...process.env, ...env } });
+  const fromSource = (name, args) => run(process.execPath, [join(ROOT, 'page', 'cli', name + '.mjs'), ...args]);
+  for (const [name, args] of [['zel-header', [demo]], ['zel-lcd', [demo, '--words', words, '--json']]]) {
+    const installed = run(join(prefix, 'bin', name), args);
+    assert.equal(installed.status, 0, name + ': ' + installed.stderr);
+    assert.equal(installed.stdout, fromSource(name, args).stdout, name);
+  }
+  // Live, the installed zel-lcd reads through the zelctl beside it: here a stand-in in its place.
+  const zelctl = join(prefix, 'bin', 'zelctl');
+  rmSync(zelctl);
+  symlinkSync(join(ROOT, 'tests', 'page', 'fixtures', 'zelctl', 'zelctl-standin.mjs'), zelctl);
+  const plan = join(prefix, 'plan.json');
+  writeFileSync(plan, JSON.stringify({ readings: [{ words: words.split(',').slice(0, 3) }] }));
+  const live = run(join(prefix, 'bin', 'zel-lcd'), [demo, '--zone', 'CLOCK', '--expect', '1234'], { ZEL_STANDIN_PLAN: plan });
+  assert.equal(live.status, 0, live.stderr);
+  assert.match(live.stdout, /^CLOCK: "1234"/);
 });

@@ -61,7 +61,7 @@ async function lastOffer() {
 }
 
 test('a project is saved under its suggested name with exactly the offered bytes', { skip }, async () => {
-  await session.execute("document.getElementById('projectName').textContent = 'Clock ⏰';");
+  await session.execute("window.prompt = () => 'Clock ⏰'; document.getElementById('imgModifyProjName').click();");
   await session.click('#imgSaveProject');
   await keysIn(SAVE_TITLE, 'Return');
   const target = join(folder, 'Clock ⏰.zlp');
@@ -92,7 +92,7 @@ test('an existing file is replaced only after the user agrees', { skip }, async 
 });
 
 test('cancelling the save dialog writes nothing', { skip }, async () => {
-  await session.execute("document.getElementById('projectName').textContent = 'Never';");
+  await session.execute("window.prompt = () => 'Never'; document.getElementById('imgModifyProjName').click();");
   await session.click('#imgSaveProject');
   await keysIn(SAVE_TITLE, 'Escape');
   await waitFor(() => !findWindow(SAVE_TITLE), { what: 'the dialog to close' });

@@ -7,6 +7,13 @@ import {
 import { buildZoneList, buildSymbolSet, KIND_SEVEN, KIND_FOURTEEN } from './zones.js';
 import ORCA from './orcaTemplate.js';
 import WREN from './wrenTemplate.js';
+import { isCIdentifier } from '../model/names.js';
+import { msgHeaderNameNotC } from '../model/messages.js';
+
+// A name that would make the header write something other than a C identifier. Every way into
+// the project refuses such names already; the writer refuses them as well, so that nothing can
+// reach the compiler through it.
+export class HeaderNameError extends Error {}
 
 export const ORCA_HEADER_NAME = 'lcdzone.h';
 export const WREN_HEADER_NAME = 'LCDSubCommon.H';
@@ -23,7 +30,8 @@ export function getHeaderName(seriesText) {
   return usesWrenTemplate(String(seriesText)) ? WREN_HEADER_NAME : ORCA_HEADER_NAME;
 }
 
-// `cellOf(pathId)` gives a path's cell ({ com, seg }) or null when the path is unassigned.
+// `cellOf(pathId)` gives a path's cell ({ com, seg }) or null when the path is unassigned. Throws
+// HeaderNameError when a group or symbol name is no C name.
 export function createLCDZoneH(seriesText, imageList, cellOf) {
   const series = String(seriesText);
   if (usesOrcaTemplate(series)) return createORCALCDZoneH(imageList, cellOf);
@@ -37,6 +45,17 @@ export function createORCALCDZoneH(imageList, cellOf) {
 
 export function createWRENLCDZoneH(imageList, cellOf) {
   return fillTemplate(WREN, imageList, cellOf);
+}
+
+// The identifiers names give the header, checked before anything is written (a zone's name
+// goes into its other identifiers the same way as into its ZONE_ constant).
+function checkNames(zones, symbols) {
+  const identifiers = [
+    ...zones.map((zone) => 'ZONE_' + zone.name + '_DIGIT'),
+    ...symbols.map((symbol) => 'SYMBOL_' + symbol.symbol),
+  ];
+  const wrong = identifiers.find((identifier) => !isCIdentifier(identifier));
+  if (wrong !== undefined) throw new HeaderNameError(msgHeaderNameNotC(JSON.stringify(wrong)));
 }
 
 function zoneLine(zone, number) {
@@ -89,6 +108,7 @@ function zoneInfoLine(zone) {
 function fillTemplate(template, imageList, cellOf) {
   const zones = buildZoneList(imageList);
   const symbols = buildSymbolSet(imageList, cellOf);
+  checkNames(zones, symbols);
   const fourteen = zones.filter((zone) => zone.kind === KIND_FOURTEEN);
   const seven = zones.filter((zone) => zone.kind === KIND_SEVEN);
   return template.H +

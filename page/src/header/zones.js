@@ -1,16 +1,20 @@
 // What a header is made of: the digit zones and the symbol paths of a project's icon list.
 // Pure: works on plain icon records ({ type, segNum, pathList: [{ uuid, symbol }], zone }).
 
+import { isDigitKind } from '../struct/Icon.js';
+
 export const KIND_SEVEN = 'IconSeven';
 export const KIND_FOURTEEN = 'IconFourteen';
 
-// Zones in order of first appearance of their group name; members are all icons with that
-// name, in list order, whatever their kind. The first member gives the segment count and kind.
+// Zones in order of first appearance of their group name; members are the seven- and
+// fourteen-segment digits with that name, in list order. The first member gives the segment
+// count and kind. A group name on any other icon is ignored (only a file can put one there): the
+// header has tables for digits only.
 export function buildZoneList(imageList) {
   const zones = new Map();
   for (const icon of imageList) {
     const name = icon.zone;
-    if (typeof name !== 'string' || name === '') continue;
+    if (typeof name !== 'string' || name === '' || !isDigitKind(icon.type)) continue;
     if (!zones.has(name)) zones.set(name, []);
     zones.get(name).push(icon);
   }
@@ -28,17 +32,11 @@ export function buildZoneList(imageList) {
 export function buildSymbolSet(imageList, cellOf) {
   const symbols = [];
   for (const icon of imageList) {
-    if (icon.type === KIND_SEVEN || icon.type === KIND_FOURTEEN) continue;
+    if (isDigitKind(icon.type)) continue;
     for (const path of icon.pathList) {
       const cell = cellOf(path.uuid);
       if (cell) symbols.push({ symbol: path.symbol, com: cell.com, seg: cell.seg });
     }
   }
   return symbols;
-}
-
-// A path's cell among the data cells ({ com, seg, text }, row-major order): the first whose text
-// contains the path id. An id never occurs inside another id, so this finds the assigned cell.
-export function findAssignedCell(cells, pathId) {
-  return cells.find((cell) => cell.text.includes(pathId)) || null;
 }

@@ -1,7 +1,8 @@
 // The records of one placed icon and its paths, apart from their drawings so that ids, symbols
 // and placeholders can be built and tested without a canvas. The canvas layer attaches the
 // drawings (`icon.group`, `path.drawing`).
-import { iconUuid, pathUuid, uuidSuffix, pathSymbol } from '../functions/ids.js';
+import { iconUuid, pathUuid, uuidSuffix, pathSymbol } from '../model/ids.js';
+import { findKindByDataUrl } from './icons/index.js';
 
 export const EMPTY_ICON_TYPE = 'EmptyIcon';
 // Digit kinds: their paths carry no symbol, their icons a group name instead.
@@ -43,6 +44,16 @@ export function kindFromUploadImage(uploadImage) {
     paths: uploadImage.pathList,
     dataUrl: uploadImage.dataURL,
   };
+}
+
+// The kind a picture names among the built-in kinds and the loaded SVGs `uploadImageList`: null
+// for no picture (a placeholder), undefined when nothing matches.
+export function kindOfPicture(dataUrl, uploadImageList) {
+  if (dataUrl === undefined || dataUrl === null || dataUrl === '') return null;
+  const builtin = findKindByDataUrl(dataUrl);
+  if (builtin) return builtin;
+  const svg = uploadImageList.find((upload) => upload.dataURL === dataUrl);
+  return svg ? kindFromUploadImage(svg) : undefined;
 }
 
 // A new icon of `kind` at `iconIndex`: ids, suffixes, symbols and the fill of new paths.

@@ -72,6 +72,17 @@ export async function pathPoint(page, iconIndex, pathIndex) {
   }, [iconIndex, pathIndex]);
 }
 
+// The colour drawn on the canvas at a point well inside path `pathIndex` of icon `iconIndex`, as
+// [r, g, b].
+export async function pixelOfPath(page, iconIndex, pathIndex) {
+  const point = await pathPoint(page, iconIndex, pathIndex);
+  return page.evaluate(({ x, y }) => {
+    const canvas = window.zelPage.canvas.lowerCanvasEl;
+    const box = canvas.getBoundingClientRect();
+    return [...canvas.getContext('2d').getImageData(x - box.left, y - box.top, 1, 1).data.slice(0, 3)];
+  }, point);
+}
+
 export async function pressPath(page, iconIndex, pathIndex) {
   const point = await pathPoint(page, iconIndex, pathIndex);
   await page.mouse.click(point.x, point.y);
@@ -95,16 +106,19 @@ export async function cellText(page, com, seg) {
   return page.locator(cellSelector(com, seg)).evaluate((cell) => cell.textContent);
 }
 
-// The non-empty data cells as { 'com,seg': text }.
+// The non-empty data cells as { 'com,seg': text }, as the page shows them; the project's table
+// must hold the same.
 export async function assignments(page) {
-  return page.evaluate(() => {
-    const result = {};
-    for (const cell of document.querySelectorAll('#table td')) {
-      if (cell.getAttribute('data-clickable') === 'false' || cell.textContent === '') continue;
-      result[`${cell.dataset.com},${cell.dataset.seg}`] = cell.textContent;
-    }
-    return result;
+  const { shown, held } = await page.evaluate(() => {
+    const cells = (texts) => Object.fromEntries(texts.filter(([, text]) => text !== ''));
+    return {
+      shown: cells([...document.querySelectorAll('#table td')].filter((cell) => cell.getAttribute('data-clickable') !== 'false')
+        .map((cell) => [`${cell.dataset.com},${cell.dataset.seg}`, cell.textContent])),
+      held: cells([...window.zelPage.project.table.dataCells()].map(({ com, seg, text }) => [`${com},${seg}`, text])),
+    };
   });
+  assert.deepEqual(shown, held, 'the table shows the project\'s assignments');
+  return shown;
 }
 
 // The icons as plain data: kind, ids, symbols, fills, position and recorded size.
@@ -117,7 +131,6 @@ export async function icons(page) {
     paths: icon.pathList.map((p) => p.uuid),
     symbols: icon.pathList.map((p) => p.symbol),
     fills: icon.pathList.map((p) => p.fill),
-    drawnFills: icon.pathList.map((p) => p.drawing && p.drawing.fill),
     top: icon.top,
     left: icon.left,
     width: icon.width,
@@ -155,6 +168,24 @@ export async function infoPanel(page) {
     result.symbolNameShown = !document.getElementById('info_symbolName_text').classList.contains('hide');
     return result;
   });
+}
+
+// Types `text` into the conversion table's input `id` ("conversion-com-0") while the pop-up is
+// closed, as the user's typing does it: the value, then the input event.
+export async function typeConversionEntry(page, id, text) {
+  await page.evaluate(([id, text]) => {
+    const input = document.getElementById(id);
+    input.value = text;
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  }, [id, text]);
+}
+
+// Waits until `condition()` (which may return a promise) holds, up to ten seconds.
+export async function until(condition, what) {
+  for (let waited = 0; !(await condition()); waited += 20) {
+    if (waited > 10000) throw new Error('timed out waiting: ' + what);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
 }
 
 // Dialog answers in order: true accepts, false dismisses, a text answers a prompt. With the

@@ -1,6 +1,5 @@
 // Driving the emulator view in the browser: a wired design, the host's writes into the bridge
 // elements, and what the page shows in return.
-import { pathPoint } from './designer.mjs';
 
 // Places icons and assigns their paths through the page's own handlers (a drop on the canvas, a
 // picked path, a click on a cell). `design` is a list of { kind, at: [x, y], cells } where
@@ -105,17 +104,6 @@ export async function countRenders(page) {
 
 export async function renderCount(page) {
   return page.evaluate(() => window.zelPage.canvas.zelTestRenders);
-}
-
-// The colour drawn on the canvas at a point well inside path `pathIndex` of icon `iconIndex`, as
-// [r, g, b].
-export async function pixelOfPath(page, iconIndex, pathIndex) {
-  const point = await pathPoint(page, iconIndex, pathIndex);
-  return page.evaluate(({ x, y }) => {
-    const canvas = window.zelPage.canvas.lowerCanvasEl;
-    const box = canvas.getBoundingClientRect();
-    return [...canvas.getContext('2d').getImageData(x - box.left, y - box.top, 1, 1).data.slice(0, 3)];
-  }, point);
 }
 
 // Waits until the refresh timer has drawn `text`.

@@ -23,13 +23,13 @@ export async function loadProjectFile(page, name, text) {
 // Everything a project file restores, as the page shows it.
 export async function projectState(page) {
   const page_ = await page.evaluate(() => {
-    const { project, canvas } = window.zelPage;
+    const { project } = window.zelPage;
     return {
       headers: [...document.querySelectorAll('#table td[data-clickable=false]')].map((c) => c.textContent),
       conversion: [...document.querySelectorAll('#conversionTable input')].map((i) => i.value),
       name: document.getElementById('projectName').textContent,
       canvasInputs: [document.getElementById('canvasWidth').value, document.getElementById('canvasHeight').value],
-      canvasSize: [canvas.getWidth(), canvas.getHeight()],
+      canvasSize: [document.getElementById('canvas').width, document.getElementById('canvas').height],
       series: document.getElementById('seriesList').value,
       part: document.getElementById('PIDList').value,
       parts: document.getElementById('PIDList').options.length,

@@ -1,38 +1,38 @@
 // Project files for tests, written the way the page writes them (the toolkit's own descriptions
 // left out: readers ignore them).
 import { PICTURES } from '../../../page/src/images/pictures.js';
-import { createZLP } from '../../../page/src/functions/projectFile.js';
+import { createZLP } from '../../../page/src/model/projectFile.js';
+import { SegmentTable } from '../../../page/src/model/segmentTable.js';
+import { serializeTableMarkup } from '../../../page/src/model/tableMarkup.js';
 
-const HEADER_STYLE = {
-  corner: 'background: rgb(157, 157, 157);',
-  seg: 'background: rgb(0, 174, 174); color: white;',
-  com: 'background: rgb(0, 102, 204); color: white;',
-};
-
-function escapeText(text) {
-  return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/\u00A0/g, '&nbsp;');
+// The segment table's markup as the page writes it. `assigned` maps "com,seg" to a data cell's
+// text, `labels` maps a header's plain text ("Seg 3") to its labelled text.
+export function segmentTableMarkup({ com = 8, seg = 48, assigned = {}, labels = {} } = {}) {
+  const table = SegmentTable.empty({ com, seg });
+  table.rows = table.rows.map((row) => row.map((text) => labels[text] ?? text));
+  for (const [place, text] of Object.entries(assigned)) {
+    const [c, s] = place.split(',').map(Number);
+    table.setCellText(c, s, text);
+  }
+  return serializeTableMarkup(table);
 }
 
-// The segment table's markup as the page serializes it. `assigned` maps "com,seg" to a data
-// cell's text, `labels` maps a header's plain text ("Seg 3") to its labelled text.
-export function segmentTableMarkup({ com = 8, seg = 48, assigned = {}, labels = {} } = {}) {
-  let markup = '<tbody>';
-  for (let row = 0; row <= com; row++) {
-    markup += '<tr>';
-    for (let column = 0; column <= seg; column++) {
-      const numbers = `data-com="${row - 1}" data-seg="${column - 1}"`;
-      if (row === 0 || column === 0) {
-        const kind = row === 0 && column === 0 ? 'corner' : row === 0 ? 'seg' : 'com';
-        const plain = kind === 'corner' ? '' : kind === 'seg' ? `Seg ${column - 1}` : `Com ${row - 1}`;
-        const text = labels[plain] ?? plain;
-        markup += `<td ${numbers} data-clickable="false" style="${HEADER_STYLE[kind]}">${escapeText(text)}</td>`;
-      } else {
-        markup += `<td ${numbers} draggable="true">${escapeText(assigned[`${row - 1},${column - 1}`] ?? '')}</td>`;
-      }
-    }
-    markup += '</tr>';
-  }
-  return markup + '</tbody>';
+// Names the header cannot take, each with what makes it so: a line feed that would add a
+// preprocessor line, a blank, a quote, a bracket, markup, a leading digit, U+FFFD.
+export const HOSTILE_NAMES = [
+  ['a line feed', 'x\n#include "/etc/passwd"'],
+  ['a blank', 'TIME 2'],
+  ['a quote', 'a"b'],
+  ['a bracket', 'a[1]'],
+  ['markup', '<img src=x onerror="window.__ran=1">'],
+  ['a leading digit', '7seg'],
+  ['U+FFFD', 'a\uFFFDb'],
+];
+
+// An SVG record as the page keeps it, named `name`.
+export function svgRecord(name = 'logo', pathList = ['M0 0H9V9Z']) {
+  const svg = `<svg xmlns="http://www.w3.org/2000/svg">${pathList.map((d) => `<path d="${d}"/>`).join('')}</svg>`;
+  return { pathList, dataURL: 'data:image/svg+xml;base64,' + Buffer.from(svg).toString('base64'), name };
 }
 
 // An icon record of a built-in kind (by type name), an SVG (by its data URL) or a placeholder.

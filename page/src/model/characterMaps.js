@@ -1,0 +1,41 @@
+// The character maps of the digit kinds: which segments make which character. The header writes
+// them as the firmware's tables (header/listing.js); reading the glass looks them up backwards
+// (glass/digitReading.js). Bit n of a value lights path n of the digit: A is bit 0.
+// Pure: no browser library.
+
+// Fourteen-segment patterns of the characters 0x20 to 0x7A. The firmware library has always
+// shipped these texts, mixed letter case included; they are copied, never recomputed.
+const FOURTEEN_SEGMENT_FIRST_CODE = 0x20;
+const FOURTEEN_SEGMENT_VALUES = [
+  // 0x20
+  '0x0000', '0x1100', '0x0280', '0x0000', '0x0000', '0x0000', '0x0000', '0x0000',
+  '0x0039', '0x000f', '0x3fc0', '0x1540', '0x0000', '0x0440', '0x8000', '0x2200',
+  // 0x30
+  '0x003F', '0x0006', '0x061B', '0x060F', '0x0626', '0x062D', '0x063D', '0x0007',
+  '0x063F', '0x062F', '0x0000', '0x0000', '0x2100', '0x0000', '0x0840', '0x1403',
+  // 0x40
+  '0x3FFF', '0x0637', '0x2339', '0x0039', '0x2139', '0x0639', '0x0631', '0x043D',
+  '0x0636', '0x1080', '0x000E', '0x2330', '0x0038', '0x0176', '0x2076', '0x003F',
+  // 0x50
+  '0x0633', '0x203F', '0x2331', '0x062D', '0x1081', '0x003E', '0x0930', '0x2836',
+  '0x2940', '0x1140', '0x0909', '0x0039', '0x0900', '0x000F', '0x2800', '0x0008',
+  // 0x60
+  '0x0040', '0x1218', '0x063C', '0x0618', '0x061E', '0x0A18', '0x0231', '0x048F',
+  '0x1230', '0x1000', '0x000E', '0x2330', '0x0038', '0x1614', '0x1404', '0x061C',
+  // 0x70
+  '0x0331', '0x0447', '0x1400', '0x2408', '0x0238', '0x1018', '0x0810', '0x2814',
+  '0x2940', '0x0446', '0x0A08',
+];
+
+// Each map is a list of { code, value }: the character's code and the value text as written.
+export const FOURTEEN_SEGMENT_CHARACTERS = Object.freeze(FOURTEEN_SEGMENT_VALUES.map((value, offset) =>
+  Object.freeze({ code: FOURTEEN_SEGMENT_FIRST_CODE + offset, value })));
+
+export const SEVEN_SEGMENT_CHARACTERS = Object.freeze(
+  ['0x3F', '0x06', '0x5B', '0x4F', '0x66', '0x6D', '0x7D', '0x07', '0x7F', '0x6F'].map((value, digit) =>
+    Object.freeze({ code: 0x30 + digit, value })));
+
+// The number a value text stands for.
+export function characterValue(entry) {
+  return parseInt(entry.value, 16);
+}

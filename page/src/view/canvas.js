@@ -1,0 +1,78 @@
+// The fabric.js canvas of the designer: creating and sizing it, the grid, rendering.
+import { fabric } from 'fabric';
+import $ from './jquery-global.js';
+import { project } from '../model/project.js';
+import { COLOR_GRID_LINE } from '../model/colours.js';
+
+let canvas = null;
+
+// An icon's cached picture is sized to the icon, down to this many pixels a side: the toolkit's
+// own minimum (256) makes every small icon's picture that large, and a project load, which makes
+// all pictures anew, then spends most of its time allocating them.
+const MIN_CACHE_SIDE = 64;
+
+// Created once, when the script loads; `canvasCreate` clears and resizes it afterwards.
+export function initCanvasWidget() {
+  fabric.minCacheSideLimit = MIN_CACHE_SIDE;
+  canvas = new fabric.Canvas('canvas', {
+    selection: false,
+    preserveObjectStacking: false,
+    fireRightClick: false,
+    stopContextMenu: true,
+    // Every change renders once, explicitly, when it is complete.
+    renderOnAddRemove: false,
+  });
+  return canvas;
+}
+
+export function getCanvas() {
+  return canvas;
+}
+
+// Clears the canvas, sizes it as the project's size fields say, keeps rubber-band selection off
+// and draws the grid when "Show grid" is checked.
+export function canvasCreate() {
+  canvas.clear();
+  const { width, height } = project.canvasSize;
+  canvas.setDimensions({ width, height });
+  canvas.selection = false;
+  drawGrid();
+}
+
+export function isGridLine(object) {
+  return object.isGridLine === true;
+}
+
+// Grid lines every 10 pixels, behind every icon, for the canvas size at this moment.
+export function drawGrid() {
+  const gridLines = canvas.getObjects().filter(isGridLine);
+  if (gridLines.length) canvas.remove(...gridLines);
+  if ($('#showGrid').prop('checked')) {
+    const width = canvas.getWidth();
+    const height = canvas.getHeight();
+    const reach = Math.max(window.innerWidth, window.innerHeight);
+    const lines = [];
+    for (let i = 1; 10 * i < reach; i++) {
+      lines.push(gridLine([10 * i, 0, 10 * i, height]), gridLine([0, 10 * i, width, 10 * i]));
+    }
+    lines.forEach((line, index) => canvas.insertAt(line, index));
+  }
+  canvas.renderAll();
+}
+
+function gridLine(points) {
+  const line = new fabric.Line(points, {
+    stroke: COLOR_GRID_LINE,
+    strokeWidth: 1,
+    selectable: false,
+    evented: false,
+    hoverCursor: 'default',
+    objectCaching: false,
+  });
+  line.isGridLine = true;
+  return line;
+}
+
+export function renderCanvas() {
+  canvas.renderAll();
+}

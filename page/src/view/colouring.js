@@ -1,0 +1,55 @@
+// Colouring paths. Fills change on the records and their drawings; the caller renders once.
+import { project } from '../model/project.js';
+import { pathOfCellLine as pathOfLine } from '../model/ids.js';
+import { COLOR_ASSIGNED, COLOR_UNASSIGNED, COLOR_EMU_DARK } from '../model/colours.js';
+import { isEmulatorMode } from './board.js';
+
+export function paintPath(path, colour) {
+  path.fill = colour;
+  // Setting an unchanged fill leaves the icon's cached picture valid.
+  if (path.drawing) path.drawing.set('fill', colour);
+}
+
+function colourByAssignment(path, assigned) {
+  if (isEmulatorMode()) return COLOR_EMU_DARK;
+  return assigned.has(path.uuid) ? COLOR_ASSIGNED : COLOR_UNASSIGNED;
+}
+
+// Every path of every icon: black when assigned, grey when not (Emulator Mode: all dark).
+export function recolourAllByAssignment() {
+  const assigned = project.table.assignedIds();
+  for (const icon of project.imageList) {
+    for (const path of icon.pathList) paintPath(path, colourByAssignment(path, assigned));
+  }
+}
+
+export function recolourIconByAssignment(icon) {
+  if (!icon) return;
+  const assigned = project.table.assignedIds();
+  for (const path of icon.pathList) paintPath(path, colourByAssignment(path, assigned));
+}
+
+// The path a cell line names, or null when the line names nothing that exists.
+export function pathOfCellLine(line) {
+  return pathOfLine(project.imageList, line);
+}
+
+// The paths listed in the data cell at `place` ({ com, seg }) that exist; none without a place
+// or for a pair outside the table.
+export function pathsOfCell(place) {
+  if (!place) return [];
+  return project.table.pathIdsAt(place.com, place.seg).map(pathOfCellLine).filter((path) => path !== null);
+}
+
+// The paths listed in the cell at `place` take `colour`.
+export function paintCellPaths(place, colour) {
+  for (const path of pathsOfCell(place)) paintPath(path, colour);
+}
+
+// Gives `path` its colour only when it does not have it yet; says whether it changed. Leaving an
+// unchanged path alone keeps its icon's cached picture valid.
+export function repaintPath(path, colour) {
+  if (path.fill === colour && (!path.drawing || path.drawing.fill === colour)) return false;
+  paintPath(path, colour);
+  return true;
+}

@@ -1,0 +1,32 @@
+// The connected chip: its part number, found through the chip ID the host publishes, and a
+// warning when it is not the project's part.
+import $ from '../jquery-global.js';
+import { isEmulatorMode } from '../board.js';
+import { project } from '../../model/project.js';
+import { findPartsByChipId } from '../../model/chips.js';
+
+function chipIdText() {
+  const element = document.getElementById('PIDValue');
+  return element ? element.textContent : '';
+}
+
+// Runs on every rewrite of `PIDValue`, and on every mode change (see bridge.js).
+export function checkConnectedPID() {
+  const label = $('#connectedPIDLabel');
+  const warning = $('#PIDnotMatchMSG');
+  if (!isEmulatorMode()) {
+    label.addClass('hide');
+    warning.addClass('hide');
+    return;
+  }
+  label.removeClass('hide');
+  // Exact text: a chip ID in lower case, or anything else the table lacks, names no part.
+  const part = findPartsByChipId(chipIdText())[0];
+  if (!part) {
+    $('#connectedPID').text('');
+    warning.addClass('hide');
+    return;
+  }
+  $('#connectedPID').text(part.pid);
+  warning.toggleClass('hide', project.partLabel === part.pid);
+}

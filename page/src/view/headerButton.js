@@ -1,0 +1,20 @@
+// "Generate header file": the firmware header for the project's series, offered for saving.
+import { project } from '../model/project.js';
+import { createLCDZoneH, getHeaderName, HeaderNameError } from '../header/createLCDZone.js';
+import { offerTextFile } from './fileOffer.js';
+
+export function headerFileText() {
+  return createLCDZoneH(project.series, project.imageList, (pathId) => project.table.searchCellbyUUID(pathId));
+}
+
+export function generateHeaderFile() {
+  let text;
+  try {
+    text = headerFileText();
+  } catch (error) {
+    if (!(error instanceof HeaderNameError)) throw error;
+    window.alert(error.message);
+    return;
+  }
+  offerTextFile(text, getHeaderName(project.series));
+}

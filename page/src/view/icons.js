@@ -1,0 +1,150 @@
+// The icon library: the built-in pictures and those of loaded SVG files; dragging a picture onto
+// the canvas places an icon; loading and deleting SVG files.
+import { project } from '../model/project.js';
+import { editor } from './editor.js';
+import { BUILTIN_KINDS, findKindByDataUrl } from '../struct/icons/index.js';
+import UploadImage from '../struct/UploadImage.js';
+import { getCanvas, renderCanvas } from './canvas.js';
+import { drawImg, removeImage } from './drawImg.js';
+import { svgPathList, isDrawablePathData } from './svgFile.js';
+import { readFileText, readFileDataUrl } from './fileRead.js';
+import { lastExtension, nameWithoutExtension } from '../model/utils.js';
+import { isCIdentifier, quotedName } from '../model/names.js';
+import { LIMITS, megabytes } from '../model/limits.js';
+import {
+  MSG_WRONG_FILE_FORMAT, MSG_PICTURE_ALREADY_LOADED, MSG_CANNOT_REMOVE_DEFAULT_ICON,
+  MSG_CONFIRM_REMOVE_SVG, msgSvgNameNotC, msgSvgTooLarge, msgSvgTooManyPaths,
+} from '../model/messages.js';
+
+function library() {
+  return document.getElementById('imgset');
+}
+
+// Adds one picture at the end of the library; `title` is shown on hover, as text.
+export function addLibraryPicture(dataUrl, title) {
+  const picture = document.createElement('img');
+  picture.className = 'libraryPicture';
+  picture.src = dataUrl;
+  picture.title = title;
+  picture.alt = title;
+  picture.draggable = true;
+  picture.zelDataUrl = dataUrl;
+  picture.addEventListener('mousedown', (event) => pressPicture(picture, event));
+  picture.addEventListener('dragstart', (event) => {
+    editor.draggedThumbnail = picture;
+    event.dataTransfer.effectAllowed = 'copy';
+    event.dataTransfer.setData('application/x-zel-picture', '');
+  });
+  picture.addEventListener('dragend', () => {
+    editor.draggedThumbnail = null;
+  });
+  library().appendChild(picture);
+  return picture;
+}
+
+function pressPicture(picture, event) {
+  for (const marked of library().querySelectorAll('.selected')) marked.classList.remove('selected');
+  picture.classList.add('selected');
+  editor.selectedThumbnail = picture;
+  editor.dragOffset = { x: event.offsetX, y: event.offsetY };
+}
+
+// Empties the library and adds the 21 built-in pictures, in kind order.
+export function initIconLibrary() {
+  library().textContent = '';
+  for (const kind of BUILTIN_KINDS) addLibraryPicture(kind.dataUrl, kind.type);
+}
+
+// The built-in pictures, then those of the project's loaded SVG files.
+export function showIconLibrary() {
+  initIconLibrary();
+  for (const svg of project.uploadImageList) addLibraryPicture(svg.dataURL, svg.name);
+}
+
+// Removes the pictures of loaded SVG files (a new project).
+export function removeLoadedSvgPictures() {
+  for (const picture of Array.from(library().children)) {
+    if (!findKindByDataUrl(picture.zelDataUrl)) picture.remove();
+  }
+}
+
+export function clearMarkedPicture() {
+  for (const marked of library().querySelectorAll('.selected')) marked.classList.remove('selected');
+}
+
+// A library picture dropped on the canvas becomes an icon where the picture's pressed point
+// was let go. The position is not checked against the canvas bounds.
+export function dropImg(event) {
+  const picture = editor.draggedThumbnail;
+  editor.draggedThumbnail = null;
+  if (!picture) return null;
+  const pointer = getCanvas().getPointer(event);
+  const offset = editor.dragOffset || { x: 0, y: 0 };
+  const icon = drawImg(picture.zelDataUrl, pointer.y - offset.y, pointer.x - offset.x, undefined, undefined, '');
+  renderCanvas();
+  return icon;
+}
+
+// Why an SVG file cannot be loaded, before it is read: its extension, its name (its icons'
+// symbols are made from it) or its size; null when it can be read.
+function svgFileRefusal(file, name) {
+  if (lastExtension(file.name) !== 'svg') return MSG_WRONG_FILE_FORMAT;
+  if (!isCIdentifier(name)) return msgSvgNameNotC(quotedName(name));
+  if (file.size > LIMITS.svgFileBytes) return msgSvgTooLarge(megabytes(LIMITS.svgFileBytes));
+  return null;
+}
+
+// Why an SVG file's outlines cannot make an icon, or null.
+function svgPathsRefusal(pathList) {
+  if (pathList === null || !pathList.every(isDrawablePathData)) return MSG_WRONG_FILE_FORMAT;
+  if (pathList.length > LIMITS.svgPaths) return msgSvgTooManyPaths(pathList.length, LIMITS.svgPaths);
+  return null;
+}
+
+// Loads an SVG file into the library. Refused files change nothing.
+export async function handleSVGFile(file) {
+  if (!file) return null;
+  const name = nameWithoutExtension(file.name);
+  const refusal = svgFileRefusal(file, name);
+  if (refusal !== null) {
+    window.alert(refusal);
+    return null;
+  }
+  const dataURL = await readFileDataUrl(file);
+  if (project.uploadImageList.some((upload) => upload.dataURL === dataURL)) {
+    window.alert(MSG_PICTURE_ALREADY_LOADED);
+    return null;
+  }
+  const pathList = svgPathList(await readFileText(file));
+  const pathsRefusal = svgPathsRefusal(pathList);
+  if (pathsRefusal !== null) {
+    window.alert(pathsRefusal);
+    return null;
+  }
+  addLibraryPicture(dataURL, name);
+  const upload = new UploadImage();
+  upload.setPathList(pathList);
+  upload.setDataURL(dataURL);
+  upload.setName(name);
+  project.uploadImageList.push(upload);
+  return upload;
+}
+
+// Deletes the marked loaded SVG with every icon made from it, after the user agrees.
+export function removeSVG() {
+  const picture = library().querySelector('.selected');
+  if (!picture) return;
+  if (findKindByDataUrl(picture.zelDataUrl)) {
+    window.alert(MSG_CANNOT_REMOVE_DEFAULT_ICON);
+    return;
+  }
+  if (!window.confirm(MSG_CONFIRM_REMOVE_SVG)) return;
+  const dataURL = picture.zelDataUrl;
+  for (const icon of project.imageList.slice()) {
+    if (icon.dataUrl === dataURL) removeImage(icon);
+  }
+  picture.remove();
+  project.uploadImageList = project.uploadImageList.filter((upload) => upload.dataURL !== dataURL);
+  editor.selectedThumbnail = null;
+  renderCanvas();
+}

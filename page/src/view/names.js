@@ -1,0 +1,57 @@
+// The project, group and symbol names.
+import $ from './jquery-global.js';
+import { project } from '../model/project.js';
+import { checkDuplicatedSymbolName } from '../struct/Icon.js';
+import { isHeaderName } from '../model/names.js';
+import {
+  MSG_SYMBOL_NAME_TAKEN, PROMPT_PROJECT_NAME, MSG_GROUP_NAME_NOT_C, MSG_SYMBOL_NAME_NOT_C,
+} from '../model/messages.js';
+import { editor } from './editor.js';
+import { showProjectName } from './project.js';
+
+export function askProjectName() {
+  const answer = window.prompt(PROMPT_PROJECT_NAME);
+  if (!answer) return;
+  project.projectName = answer;
+  showProjectName();
+}
+
+function selectedIcon() {
+  return editor.selectedIconIndex === null ? null : project.imageList[editor.selectedIconIndex];
+}
+
+// A name typed into `field` that the header cannot take is refused: the message, and the field
+// shows the name kept.
+function refusedName(field, name, kept, message) {
+  if (isHeaderName(name)) return false;
+  window.alert(message);
+  $(field).val(kept);
+  return true;
+}
+
+// Every edit of the Group name field sets the selected icon's group name, if it is one.
+export function onZoneNameInput() {
+  const icon = selectedIcon();
+  if (!icon) return;
+  const zone = $('#info_zoneName').val();
+  if (refusedName('#info_zoneName', zone, icon.zone, MSG_GROUP_NAME_NOT_C)) return;
+  icon.zone = zone;
+}
+
+// Every edit of the Symbol name field renames the picked path, unless the name is none the
+// header can take or another path already carries that symbol. Coming back to the path's own
+// symbol (after a refused keystroke) is no clash.
+export function onSymbolNameInput() {
+  const icon = selectedIcon();
+  if (!icon || editor.selectedPathIndex === null) return;
+  const path = icon.pathList[editor.selectedPathIndex];
+  if (!path) return;
+  const symbol = $('#info_symbolName').val();
+  if (symbol === path.symbol) return;
+  if (refusedName('#info_symbolName', symbol, path.symbol, MSG_SYMBOL_NAME_NOT_C)) return;
+  if (checkDuplicatedSymbolName(project.imageList, symbol)) {
+    window.alert(MSG_SYMBOL_NAME_TAKEN);
+    return;
+  }
+  path.symbol = symbol;
+}

@@ -1,0 +1,43 @@
+// The project as a whole on the page: showing it, and starting a new one.
+import $ from './jquery-global.js';
+import { project, createProject, replaceProject } from '../model/project.js';
+import { MSG_CONFIRM_NEW_PROJECT } from '../model/messages.js';
+import { editor, clearSelection } from './editor.js';
+import { canvasCreate } from './canvas.js';
+import { removeLoadedSvgPictures, clearMarkedPicture } from './icons.js';
+import { showSegmentTable } from './tableEditing.js';
+import { showConversionTable } from './dataTable.js';
+import { showChips } from './supportedChips.js';
+import { showCanvasSizeFields } from './canvasSize.js';
+import { clearInfoPanel } from './infoPanel.js';
+
+export function showProjectName() {
+  $('#projectName').text(project.projectName);
+}
+
+// Everything of the project the page shows beside the canvas and the icon library.
+export function showProjectPanels() {
+  showProjectName();
+  showCanvasSizeFields();
+  showChips();
+  showSegmentTable();
+  showConversionTable();
+}
+
+// New project, after the user agrees: `chips` ({ series, part, partLabel }) are the project's
+// chips now unless a series change gives others. The canvas size, the mode, "Show grid" and the
+// clipboard keep their values. Returns whether the user agreed.
+export function resetAll(chips = { series: project.series, part: project.part, partLabel: project.partLabel }) {
+  if (!window.confirm(MSG_CONFIRM_NEW_PROJECT)) return false;
+  editor.selectedThumbnail = null;
+  editor.dragOffset = null;
+  clearMarkedPicture();
+  clearSelection();
+  removeLoadedSvgPictures();
+  project.lastRegisterText = null;
+  replaceProject(createProject(chips, project.canvasSize));
+  canvasCreate();
+  clearInfoPanel();
+  showProjectPanels();
+  return true;
+}
