@@ -3,7 +3,8 @@
 // writes to standard error one line for each window it shows (its title, then the texts, pictures,
 // groups and buttons in it, each button with whether it is enabled and checked) and one for each
 // change of a hyperlink's look. An X display shows nothing of a window's texts to other programs;
-// this lets a person or a test see them. Each line is "zel-ui " followed by one JSON object. Without the variable nothing is written.
+// this lets a person or a test see them. Each line is "zel-ui " followed by one JSON object.
+// Without the variable nothing is written.
 
 #include <gtk/gtk.h>
 
