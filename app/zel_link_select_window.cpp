@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/modal_dialog.h"
 #include "app/string_table.h"
 
 namespace zel {
@@ -48,14 +49,7 @@ GtkRequisition LargestButton(GtkWidget* button) {
 
 CZelLinkSelectWindow::CZelLinkSelectWindow(GtkWindow* parent, const std::vector<std::uint32_t>& adapterIds,
                                            const std::function<bool(std::uint32_t)>& isInUse, int preferredIndex) {
-    m_dialog = gtk_dialog_new();
-    g_object_ref_sink(m_dialog);
-    GtkWindow* window = GTK_WINDOW(m_dialog);
-    gtk_window_set_title(window, kCaption);
-    gtk_window_set_transient_for(window, parent);
-    gtk_window_set_modal(window, TRUE);
-    gtk_window_set_resizable(window, FALSE);
-    gtk_window_set_skip_taskbar_hint(window, TRUE);
+    m_dialog = NewModalDialog(parent, kCaption);
 
     BuildGroup();
     // The template's order: OK left of Cancel, the pair in the middle.
