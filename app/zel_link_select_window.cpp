@@ -20,7 +20,6 @@ constexpr const char* kCancel = "Cancel";
 constexpr int kBorder = 12;
 constexpr int kRowSpacing = 6;
 constexpr int kColumnSpacing = 18;
-constexpr int kMessageWidthChars = 36;
 
 std::string ErrorText(ZelLinkListProblem problem) {
     return problem == ZelLinkListProblem::DuplicateIds ? LoadString(IDS_DUP_ICE_ID, "IDS_DUP_ICE_ID")
@@ -81,7 +80,8 @@ CZelLinkSelectWindow::~CZelLinkSelectWindow() {
 }
 
 // The group box: the message (error layout only) above the two columns of buttons. It keeps the
-// size of ten buttons whatever is shown, so the window looks the same for any number of adapters.
+// size of ten buttons whatever is shown, so the window looks the same for any number of adapters
+// and for the message.
 void CZelLinkSelectWindow::BuildGroup() {
     m_group = gtk_frame_new(kGroupText);
     gtk_container_set_border_width(GTK_CONTAINER(m_group), kBorder);
@@ -96,7 +96,6 @@ void CZelLinkSelectWindow::BuildGroup() {
     gtk_label_set_xalign(GTK_LABEL(m_message), 0.0f);
     gtk_label_set_yalign(GTK_LABEL(m_message), 0.0f);
     gtk_label_set_line_wrap(GTK_LABEL(m_message), TRUE);
-    gtk_label_set_max_width_chars(GTK_LABEL(m_message), kMessageWidthChars);
     gtk_widget_set_no_show_all(m_message, TRUE);
     gtk_box_pack_start(GTK_BOX(inside), m_message, FALSE, FALSE, 0);
 
@@ -121,10 +120,15 @@ void CZelLinkSelectWindow::BuildGroup() {
     }
     const GtkRequisition button = LargestButton(m_buttons.front());
     const int columns = (kMaxZelLinkButtons + kZelLinkButtonsPerColumn - 1) / kZelLinkButtonsPerColumn;
+    const int width = columns * button.width + (columns - 1) * kColumnSpacing;
     // A size request counts the container's border.
     gtk_widget_set_size_request(
-        inside, 2 * kBorder + columns * button.width + (columns - 1) * kColumnSpacing,
+        inside, 2 * kBorder + width,
         2 * kBorder + kZelLinkButtonsPerColumn * button.height + (kZelLinkButtonsPerColumn - 1) * kRowSpacing);
+    // The message wraps within the same width (a wrapping label asks for no more than its size
+    // request once its own widest wish is a single character).
+    gtk_label_set_max_width_chars(GTK_LABEL(m_message), 1);
+    gtk_widget_set_size_request(m_message, width, -1);
     gtk_widget_show_all(content);
 }
 

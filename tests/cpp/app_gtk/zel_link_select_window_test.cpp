@@ -143,11 +143,14 @@ TEST_F(ZelLinkSelectWindowTest, TenButtonsStandInTwoColumnsOfFiveAndThePairOfBut
     EXPECT_GT(ok.y, PlaceOf(window->Button(4)).y + PlaceOf(window->Button(4)).height) << "below the buttons";
 }
 
-TEST_F(ZelLinkSelectWindowTest, TheWindowHasOneSizeForAnyNumberOfAdapters) {
+TEST_F(ZelLinkSelectWindowTest, TheWindowHasOneSizeForAnyNumberOfAdaptersAndForTheMessage) {
     ShownWindow one(Ids(1));
     ShownWindow ten(Ids(10));
+    ShownWindow eleven(Ids(11));
     EXPECT_EQ(one.Width(), ten.Width());
     EXPECT_EQ(one.Height(), ten.Height());
+    EXPECT_EQ(eleven.Width(), ten.Width());
+    EXPECT_EQ(eleven.Height(), ten.Height());
 }
 
 TEST_F(ZelLinkSelectWindowTest, DuplicateIdsOrMoreThanTenShowTheErrorWithOkAloneInTheMiddle) {
