@@ -80,6 +80,17 @@ void CICE::CloseAdapters() {
     m_nSelectedRecord = -1;
     m_nSelectedDevice = -1;
     m_records.clear();
+    m_listedAdapters.clear();
+}
+
+void CICE::SetListedAdapters(std::vector<ListedAdapter> adapters) {
+    ScopedMutex lock(m_mutex);
+    m_listedAdapters = std::move(adapters);
+}
+
+std::vector<ListedAdapter> CICE::GetListedAdapters() {
+    ScopedMutex lock(m_mutex);
+    return m_listedAdapters;
 }
 
 unsigned CICE::GetAdapterCount() {

@@ -63,6 +63,13 @@ struct AdapterDescription {
     std::string path;
 };
 
+// One adapter the adapter choice identified: its own ID and its global index. A list of them keeps
+// each ID with its adapter even when an adapter before it could not be identified.
+struct ListedAdapter {
+    std::uint32_t id = 0;
+    unsigned globalIndex = 0;
+};
+
 inline constexpr unsigned kCommandTimeoutMs = 5000;  // every adapter command uses this
 
 class CICE {
@@ -80,7 +87,8 @@ public:
     // transport is open. When nothing is found and `reportNone`, shows "No ICE Device Found.
     // Please Check the Link!".
     virtual void FindAdapters(bool reportNone);
-    // Closes every transport and empties the list (the firmware version is kept).
+    // Closes every transport and empties the list and the listed adapters (the firmware version is
+    // kept).
     virtual void CloseAdapters();
     virtual unsigned GetAdapterCount();
     // Selects global adapter g; returns the previous device index of that transport plus the
@@ -194,6 +202,11 @@ public:
     bool DescribeAdapter(unsigned g, AdapterDescription& description);
     CMutex2& GetSessionLock() { return m_mutex; }
 
+    // The adapters the last listing identified (ListAdapterIds, ice/adapter_choice.h), in list
+    // order; valid until the adapters are closed.
+    void SetListedAdapters(std::vector<ListedAdapter> adapters);
+    std::vector<ListedAdapter> GetListedAdapters();
+
 protected:
     // Shows the "nothing found" message; here it goes to standard error (the GUI shows a box).
     virtual void ReportNoAdapter(const std::string& message);
@@ -231,6 +244,7 @@ private:
     CHidCmd m_hidGen0;
 
     std::vector<CTransportRecord> m_records;
+    std::vector<ListedAdapter> m_listedAdapters;  // numbered as m_records number the adapters
     int m_nSelectedRecord = -1;
     int m_nSelectedDevice = -1;
     int m_nLastError = 0;

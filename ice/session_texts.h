@@ -19,6 +19,10 @@ inline constexpr const char* kMcuFreeRunMessage = "ICE: protocol error - MCU_Fre
 inline constexpr const char* kReadBlockOverflowMessage = "ICE: Read_Block buffer overflow!";
 inline constexpr const char* kWriteBlockOverflowMessage = "ICE: Write_Block buffer overflow!";
 
+// Opening the session: another program of the tool family holds the chosen adapter.
+inline constexpr const char* kAdapterHeldMessage =
+    "An Zelvora ICE/ICP program is already running!\nPlease close any other Zelvora ICE/ICP program and try again!";
+
 // The adapter's own flash.
 inline constexpr const char* kFlashEnableMessage = "Can not enable flash operator.";
 inline constexpr const char* kFlashWaitMessage = "Can not wait flash command.";

@@ -1,26 +1,84 @@
 #pragma once
-// CZelICE: the adapter session of this program, on the command layer CICE. It keeps the target
-// interface kind the commands are sent for (0x400 Cortex-M, 0x800 8051-class), set before each
-// connect attempt and kept across them. (Opening with the adapter choice and the cross-process
-// adapter lock is still to come; until then callers find and select adapters with CICE's own
-// operations.)
+// CZelICE: the adapter session of this program, on the command layer CICE. It adds how a session is
+// opened and closed, and which target it drives.
+//
+// Open (the argument is ignored) searches the adapters and lets ChooseAdapter (ice/adapter_choice.h)
+// pick one, again as long as the choice asks for a new search (its probe saw a command fail). Then:
+//   - chosen: it takes the machine-wide adapter lock; when another program holds that adapter,
+//     everything is closed, the lock's adapter ID cleared, the open result becomes 1 and it throws
+//     CICEException "An Zelvora ICE/ICP program is already running!\nPlease close any other
+//     Zelvora ICE/ICP program and try again!";
+//   - chosen and locked: the adapter's own ID (ReadAdapterID) must equal the ID the lock was bound
+//     to; then the other adapters are closed and the session is open;
+//   - anything else (none, cancelled, a foreign ID): the session is closed, the adapter lock
+//     released, and nothing is thrown: the caller sees it through IsOpen.
+// Exceptions of the search, the choice, ReadAdapterID and the lock pass through unchanged. A lock
+// still held from an earlier open (a transport failure closes the adapters but keeps it) is let go
+// first. Call Open without holding the session lock: the selection dialog's probe thread needs it.
+//
+// Close closes every adapter and releases the adapter lock, open or not.
+//
+// The target interface kind (0x400 Cortex-M, 0x800 8051-class) is set before each connect attempt
+// and kept across opens; SetConnectConfig sends it and GetProcessorType answers by it.
 
 #include <cstdint>
+#include <memory>
 
 #include "ice/ice.h"
 #include "link/commands.h"
 
 namespace zel {
 
+class CICEGlobalMutex;
+class IAdapterSelectDialog;
+
+// GetProcessorType's codes.
+inline constexpr int kProcessor8051 = 0;        // the target kind is 8051-class
+inline constexpr int kProcessorCortexM0 = 1;
+inline constexpr int kProcessorCortexM4 = 2;
+inline constexpr int kProcessorCortexM23 = 3;
+inline constexpr int kProcessorCortexM55 = 4;   // part 0xD22
+inline constexpr int kProcessorCortexM7 = 5;
+inline constexpr int kProcessorUnknown = 6;     // another part, or another target kind
+
 class CZelICE : public CICE {
 public:
-    using CICE::CICE;
+    // `lock` is the program's adapter lock, not owned; it must outlive the session. A session
+    // that never opens (a tool driving an adapter it found itself) may pass null.
+    explicit CZelICE(CICEGlobalMutex* lock);
+    CZelICE(CICEGlobalMutex* lock, std::shared_ptr<platform::IHidBackend> hid,
+            std::shared_ptr<platform::IBulkBackend> bulk);
+
+    // The dialog Open shows when it must ask; not owned. Without one, a choice that needs the
+    // dialog ends as if the user had cancelled it (no adapter is taken).
+    void SetSelectDialog(IAdapterSelectDialog* dialog) { m_pSelectDialog = dialog; }
+
+    virtual void Open(int unused);
+    virtual void Close();
+    // The last Open's result: 0 an adapter chosen, 1 none (or the lock refused), 2 cancelled,
+    // 3 before the first Open.
+    int GetOpenResult() const { return m_nOpenResult; }
 
     std::uint32_t GetTargetKind() override { return m_nTargetKind; }
     void SetTargetKind(std::uint32_t kind) { m_nTargetKind = kind; }
 
-private:
+    // The target's core as one of the codes above. Reads the CPUID word (ReadWord, hiding
+    // breakpoints) only for kind 0x400; its failure passes through.
+    virtual int GetProcessorType();
+
+    // This program resets targets without preparing the adapter: nothing before or after.
+    void BeforeTargetReset() override {}
+    void AfterTargetReset() override {}
+
+protected:
+    int m_nOpenResult = 3;
+    CICEGlobalMutex* m_pLock;
     std::uint32_t m_nTargetKind = link::kTargetKindCortexM;
+
+private:
+    void TakeAdapterLock();
+
+    IAdapterSelectDialog* m_pSelectDialog = nullptr;
 };
 
 }  // namespace zel

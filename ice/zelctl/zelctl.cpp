@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
             !zel::zelctl::PrepareTool(tool, arguments, input, error)) {
             return Usage(error);
         }
-        zel::CZelICE session;
+        zel::CZelICE session(nullptr);
         return zel::zelctl::RunTool(tool, session, arguments, input, stdout, stderr);
     }
     return Usage("unknown command \"" + command + "\"");

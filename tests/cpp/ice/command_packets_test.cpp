@@ -223,7 +223,7 @@ class ResetTest : public ScriptedAdapterTest, public ::testing::WithParamInterfa
 TEST_P(ResetTest, TheHooksRunAroundTheResetsThatLetTheTargetGo) {
     const ResetCase& c = GetParam();
     m_device = &m_hid->Add(HidInfo("/dev/scripted", 0x5202, 3));
-    HookedSession session(m_hid, std::make_shared<ScriptedBulkBackend>());
+    HookedSession session(nullptr, m_hid, std::make_shared<ScriptedBulkBackend>());
     session.FindAdapters(false);
     Expect(Command(0xE2, {c.kind, c.mode, c.value}), Command(0xE2));
     session.McuReset(c.kind, c.mode, c.value);

@@ -79,7 +79,7 @@ const Operation kOperations[] = {
 };
 
 std::unique_ptr<CZelICE> ConnectedSession(RunningSim& sim) {
-    auto session = std::make_unique<CZelICE>(std::make_shared<zel::platform::VbusHidBackend>(sim.Sim().BusDir()),
+    auto session = std::make_unique<CZelICE>(nullptr, std::make_shared<zel::platform::VbusHidBackend>(sim.Sim().BusDir()),
                                              std::make_shared<zel::platform::VbusBulkBackend>(sim.Sim().BusDir()));
     session->FindAdapters(false);
     if (session->GetAdapterCount() == 0) return nullptr;

@@ -24,7 +24,7 @@ protected:
     CZelICE& Open(int generation) {
         m_generation = generation;
         m_device = &m_hid->Add(HidInfo("/dev/scripted", generation == 1 ? 0x5202 : 0x511B, generation == 1 ? 3 : 0));
-        m_session = std::make_unique<CZelICE>(m_hid, std::make_shared<ScriptedBulkBackend>());
+        m_session = std::make_unique<CZelICE>(nullptr, m_hid, std::make_shared<ScriptedBulkBackend>());
         m_session->FindAdapters(false);
         EXPECT_EQ(m_session->GetAdapterCount(), 1u);
         return *m_session;

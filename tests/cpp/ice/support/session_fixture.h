@@ -1,6 +1,7 @@
 #pragma once
 // A session test: a private object namespace, an in-process simulator on a private bus, and a
-// session on that bus (the virtual-bus backends only, so no real device can interfere).
+// session on that bus (the virtual-bus backends only, so no real device can interfere) bound to
+// the test's own adapter lock.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "ice/ice.h"
 #include "ice/ice_exception.h"
 #include "ice/zel_ice.h"
+#include "lock/ice_global_mutex.h"
 #include "lock/mutex2.h"
 #include "platform/support/objects_folder.h"
 #include "platform/vbus_bulk_backend.h"
@@ -28,16 +30,19 @@ using Bytes = std::vector<std::uint8_t>;
 class SessionTest : public test::ObjectsFolderTest {
 protected:
     // Starts the simulator with these adapters and a session on its bus.
-    CZelICE& Start(std::initializer_list<std::string> setups) {
+    CZelICE& Start(std::initializer_list<std::string> setups) { return Start(std::vector<std::string>(setups)); }
+    CZelICE& Start(const std::vector<std::string>& setups) {
         m_sim = std::make_unique<RunningSim>(setups);
         EXPECT_TRUE(m_sim->Started());
-        m_session = std::make_unique<CZelICE>(std::make_shared<platform::VbusHidBackend>(m_sim->Sim().BusDir()),
+        m_lock = std::make_unique<CICEGlobalMutex>();
+        m_session = std::make_unique<CZelICE>(m_lock.get(), std::make_shared<platform::VbusHidBackend>(m_sim->Sim().BusDir()),
                                            std::make_shared<platform::VbusBulkBackend>(m_sim->Sim().BusDir()));
         return *m_session;
     }
 
     void TearDown() override {
         m_session.reset();
+        m_lock.reset();
         m_sim.reset();
         test::ObjectsFolderTest::TearDown();
     }
@@ -45,6 +50,7 @@ protected:
     RunningSim& Sim() { return *m_sim; }
 
     std::unique_ptr<RunningSim> m_sim;
+    std::unique_ptr<CICEGlobalMutex> m_lock;  // made in the test's private object namespace
     std::unique_ptr<CZelICE> m_session;
 };
 

@@ -4,7 +4,7 @@
 
 namespace zel::testing {
 
-RunningSim::RunningSim(std::initializer_list<std::string> setups, std::string controlName) {
+RunningSim::RunningSim(const std::vector<std::string>& setups, std::string controlName) {
     sim::SimOptions options;
     options.busDir = m_dir / "bus";
     if (!controlName.empty()) options.controlPath = m_dir / controlName;

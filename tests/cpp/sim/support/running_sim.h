@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sim/simulator.h"
 #include "sim/support/temp_dir.h"
@@ -14,7 +16,9 @@ namespace zel::testing {
 
 class RunningSim {
 public:
-    explicit RunningSim(std::initializer_list<std::string> setups, std::string controlName = {});
+    explicit RunningSim(std::initializer_list<std::string> setups, std::string controlName = {})
+        : RunningSim(std::vector<std::string>(setups), std::move(controlName)) {}
+    explicit RunningSim(const std::vector<std::string>& setups, std::string controlName = {});
     ~RunningSim();
 
     bool Started() const { return m_started; }
