@@ -1,6 +1,7 @@
 #include "app/about_dlg.h"
 
 #include "app/about_layout.h"
+#include "app/modal_dialog.h"
 
 namespace zel {
 namespace {
@@ -45,14 +46,7 @@ GtkWidget* Icon() {
 }  // namespace
 
 CAboutDlg::CAboutDlg(GtkWindow* parent, const std::string& linkAddress) {
-    m_dialog = gtk_dialog_new();
-    g_object_ref_sink(m_dialog);
-    GtkWindow* window = GTK_WINDOW(m_dialog);
-    gtk_window_set_title(window, kAboutCaption);
-    gtk_window_set_transient_for(window, parent);
-    gtk_window_set_modal(window, TRUE);
-    gtk_window_set_resizable(window, FALSE);
-    gtk_window_set_skip_taskbar_hint(window, TRUE);
+    m_dialog = NewModalDialog(parent, kAboutCaption);
 
     GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(m_dialog));
     const DialogBaseUnits base = BaseUnitsOf(m_dialog);

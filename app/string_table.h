@@ -8,6 +8,9 @@
 namespace zel {
 
 inline constexpr unsigned IDR_MAINFRAME = 1001;      // document template string
+inline constexpr unsigned IDS_TOO_MANY_ICE = 4028;   // adapter selection: more than ten adapters
+inline constexpr unsigned IDS_DUP_ICE_ID = 4029;     // adapter selection: two adapters with one ID
+inline constexpr unsigned IDS_ERROR = 4031;          // adapter selection: the error layout's caption
 inline constexpr unsigned IDS_SEGVIEW_TITLE = 4033;  // main window caption
 inline constexpr unsigned AFX_IDS_APP_TITLE = 57344;
 inline constexpr unsigned AFX_IDS_IDLEMESSAGE = 57345;

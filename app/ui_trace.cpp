@@ -31,8 +31,9 @@ void AddPlace(JsonBuilder* builder, GtkWidget* widget) {
     json_builder_end_array(builder);
 }
 
-// The window's content in drawing order: {"label":text}, {"button":text}, {"image":[w,h]}, each
-// with its place.
+// The window's content in drawing order: {"label":text}, {"button":text, "enabled":bool} (with
+// "checked":bool for radio and check buttons), {"group":caption} before what the group holds,
+// {"image":[w,h]}, each with its place.
 void Describe(JsonBuilder* builder, GtkWidget* widget) {
     if (!gtk_widget_get_visible(widget)) return;
     if (GTK_IS_LABEL(widget)) {
@@ -52,6 +53,19 @@ void Describe(JsonBuilder* builder, GtkWidget* widget) {
         json_builder_begin_object(builder);
         json_builder_set_member_name(builder, "button");
         json_builder_add_string_value(builder, gtk_button_get_label(GTK_BUTTON(widget)));
+        json_builder_set_member_name(builder, "enabled");
+        json_builder_add_boolean_value(builder, gtk_widget_is_sensitive(widget));
+        if (GTK_IS_TOGGLE_BUTTON(widget)) {
+            json_builder_set_member_name(builder, "checked");
+            json_builder_add_boolean_value(builder, gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget)));
+        }
+        AddPlace(builder, widget);
+        json_builder_end_object(builder);
+    } else if (GTK_IS_FRAME(widget) && gtk_frame_get_label(GTK_FRAME(widget)) != nullptr) {
+        // A group box: its caption, then what it holds.
+        json_builder_begin_object(builder);
+        json_builder_set_member_name(builder, "group");
+        json_builder_add_string_value(builder, gtk_frame_get_label(GTK_FRAME(widget)));
         AddPlace(builder, widget);
         json_builder_end_object(builder);
     } else if (GTK_IS_IMAGE(widget) && gtk_image_get_storage_type(GTK_IMAGE(widget)) == GTK_IMAGE_PIXBUF) {
@@ -65,10 +79,13 @@ void Describe(JsonBuilder* builder, GtkWidget* widget) {
         AddPlace(builder, widget);
         json_builder_end_object(builder);
     }
-    // A button's own label is described with the button.
+    // A button's own label is described with the button, a group's caption with the group.
     if (GTK_IS_CONTAINER(widget) && !GTK_IS_BUTTON(widget)) {
+        GtkWidget* caption = GTK_IS_FRAME(widget) ? gtk_frame_get_label_widget(GTK_FRAME(widget)) : nullptr;
         GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-        for (GList* child = children; child != nullptr; child = child->next) Describe(builder, GTK_WIDGET(child->data));
+        for (GList* child = children; child != nullptr; child = child->next) {
+            if (child->data != caption) Describe(builder, GTK_WIDGET(child->data));
+        }
         g_list_free(children);
     }
 }

@@ -156,6 +156,13 @@ export class Program {
     xdotool('click', '1');
   }
 
+  // A left click in the middle of `item` (a traced button or text) of the X window `window`.
+  clickItem(window, item) {
+    const [x, y, width, height] = item.at;
+    xdotool('mousemove', String(window.x + x + Math.floor(width / 2)), String(window.y + y + Math.floor(height / 2)));
+    xdotool('click', '1');
+  }
+
   // The exit code once the program has ended by itself, or undefined after `timeoutMs`.
   async ended(timeoutMs) {
     try {
