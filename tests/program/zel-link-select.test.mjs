@@ -71,7 +71,10 @@ describe('the Zel-Link dialog in the program', { skip }, () => {
   }
 
   test('Emulator Mode brings the dialog with the three adapters, the held one disabled; OK opens the chosen one only', async () => {
-    // The mode switch is the page's first control.
+    // The mode switch is the page's first control. Keys that come before the page has loaded are
+    // lost (the switch is not there yet), and nothing outside the page shows when it has: give
+    // it the time it takes on a loaded machine.
+    await sleep(4000);
     const from = program.trace.length;
     await program.keys('Tab', 'space');
     const box = await program.waitForTrace((entry) => entry.window === 'Zel-Link', 'the Zel-Link dialog',
