@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "ice/session_texts.h"
 #include "ice/support/program_run.h"
 #include "link/hex_text.h"
 #include "mirror/register_text.h"
 #include "mirror/support/piped_program.h"
+#include "platform/support/child_process.h"
 #include "platform/support/objects_folder.h"
 #include "sim/support/running_sim.h"
 
@@ -123,6 +125,21 @@ TEST_F(ZelctlLcd, FailuresSayWhyAndExit1) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.substr(0, c.err.size()), c.err);
     }
+}
+
+// Another program of the tool family holds the adapter: zelctl says so, in the session's words.
+TEST_F(ZelctlLcd, AnAdapterHeldByAnotherProgramIsRefused) {
+    StartSim({"id=1A2B3C4D,board=m0"});
+    test::ChildProcess holder;
+    ASSERT_EQ(holder.Ask("bind 1a2b3c4d"), "ok");
+    ASSERT_EQ(holder.Ask("global-lock"), "locked");
+    const ProgramResult result = RunProgram(ZELCTL, {"lcd"}, {}, 20000);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string("zelctl: ") + kAdapterHeldMessage + "\n");
+    // Once it lets go, the same command reads.
+    ASSERT_EQ(holder.Ask("global-unlock"), "ok");
+    EXPECT_EQ(RunProgram(ZELCTL, {"lcd"}, {}, 20000).exitStatus, 0);
 }
 
 class ZelctlLcdWatch : public ZelctlLcd, public ::testing::WithParamInterface<int> {};
