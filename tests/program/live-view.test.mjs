@@ -84,3 +84,32 @@ test('a board whose chip is another part than the project\'s shows the warning',
     await other.close();
   }
 });
+
+test('closing the window while mirroring restores the target (reset 5, 4, 0) and lets the adapter go', { skip }, async () => {
+  const own = await startSimulator();
+  let program;
+  try {
+    program = await startEmulating(own.env);
+    await waitFor(async () => (await emulatorView(program)).connLost === '', { what: 'the mirror' });
+    await own.control('log 0 on');
+    await program.close();
+    program = null;
+    const restore = 'E2000000050000000400000000000000';
+    const log = await waitFor(async () => {
+      const lines = await own.control('log? 0');
+      return lines.includes(restore) ? lines : false;
+    }, { what: 'the restore reset' });
+    assert.ok(log.slice(log.indexOf(restore) + 1).every((line) => !line.startsWith('F0') && !line.startsWith('B7')),
+      'nothing read after it');
+    // The adapter is free for the next program.
+    const next = await startEmulating(own.env);
+    try {
+      await waitFor(async () => (await emulatorView(next)).connLost === '', { what: 'the next program\'s mirror' });
+    } finally {
+      await next.close();
+    }
+  } finally {
+    await program?.close();
+    await own.close();
+  }
+});
