@@ -8,9 +8,15 @@
 //
 // GUI-free: the GTK dialog and the tests drive it the same way.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include "lock/mutex2.h"
 
 namespace zel {
 
@@ -29,10 +35,43 @@ public:
 
     // The button the user pointed at (a radio button was clicked); read by the thread's next pass.
     void SetCurrentIndex(int index);
-    // Tells the thread to end and waits until it has (without limit). Idempotent.
+    // Tells the thread to end and waits until it has (without limit). Idempotent. Called from
+    // onProbeFailed it only tells.
     void Stop();
     // Set once a command to the probed adapter failed.
     bool ProbeFailed() const;
+
+    // The pauses of the thread.
+    static constexpr unsigned kPassPauseMs = 300;    // between two passes
+    static constexpr unsigned kFailedPauseMs = 350;  // after a failed command, before onProbeFailed
+    static constexpr unsigned kStopPollMs = 100;     // then, until Stop
+    // The blink of one pass: all four lights, 70 ms apart, 7 passes.
+    static constexpr unsigned kBlinkMask = 15;
+    static constexpr unsigned kBlinkIntervalMs = 70;
+    static constexpr unsigned kBlinkCount = 7;
+
+private:
+    void Run();
+    // One pass on the pointed adapter; false when a command to it failed.
+    bool Probe(int index, bool switched);
+    // Blinks the bound adapter under its lock: taken here when this process does not hold it
+    // already; skipped when another program holds it.
+    void BlinkUnderLock();
+    int CurrentIndex();
+    // Waits up to `ms`; true when Stop was asked meanwhile.
+    bool StopWithin(unsigned ms);
+
+    CICE& m_session;
+    CICEGlobalMutex& m_lock;
+    const std::vector<std::uint32_t> m_adapterIds;
+    const std::function<void()> m_onProbeFailed;
+    CMutex2 m_dialogLock;  // guards m_nCurrentIndex
+    int m_nCurrentIndex;
+    std::atomic<bool> m_bProbeFailed{false};
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopChanged;
+    bool m_bStop = false;
+    std::thread m_thread;
 };
 
 }  // namespace zel

@@ -6,6 +6,7 @@
 
 #include "ice/ice.h"
 #include "ice/ice_exception.h"
+#include "ice/self_access.h"
 #include "ice/session_texts.h"
 #include "link/commands.h"
 #include "lock/scoped_share_lock.h"
@@ -13,33 +14,10 @@
 namespace zel {
 namespace {
 
-// One item of a self-access call: the register keeps the bits set in `mask` and takes the others
-// from `value`.
-struct Item {
-    std::uint32_t address;
-    std::uint32_t value;
-    std::uint32_t mask;
-};
-
-Item ReadOf(std::uint32_t address) { return {address, 0, link::kBatchReadMask}; }
-Item WriteOf(std::uint32_t address, std::uint32_t value) { return {address, value, 0}; }
-
-// One self-access call (one round trip); `after` and `before` receive, per item, the register's
-// value after the item and the value read, when given.
-template <std::size_t N>
-void Access(CICE& session, const std::array<Item, N>& items, std::uint32_t* after = nullptr,
-            std::uint32_t* before = nullptr) {
-    std::array<std::uint32_t, N> addresses{};
-    std::array<std::uint32_t, N> values{};
-    std::array<std::uint32_t, N> masks{};
-    for (std::size_t i = 0; i < N; ++i) {
-        addresses[i] = items[i].address;
-        values[i] = items[i].value;
-        masks[i] = items[i].mask;
-    }
-    session.BatchAccess(link::kCmdSelfAccess, static_cast<unsigned>(N), addresses.data(), values.data(),
-                        masks.data(), after, before, true);
-}
+using self_access::Access;
+using self_access::Item;
+using self_access::ReadOf;
+using self_access::WriteOf;
 
 }  // namespace
 

@@ -170,6 +170,18 @@ public:
     virtual std::uint32_t ReadAdapterID();
     virtual void AfterTargetReset();
 
+    // ---- The adapter's four indicator lights (bit i = light i), through the self-access batch ----
+    // Generation 1: light i is an output pin (84, 38, 25, 24), on while its register is non-zero;
+    // generation 0: bits 4..7 of one register (written back with its other bits as read). Another
+    // generation: the state reads 0 and writes do nothing. Each holds the session lock and the
+    // adapter's shared-area lock.
+    virtual unsigned GetIndicatorState();
+    virtual void SetIndicators(unsigned state);
+    // Flashes the lights of `mask`: `count` passes `intervalMs` apart, on in even passes and off in
+    // odd ones (the other lights as they were), then the state from before. The selection dialog's
+    // probe calls it with mask 15, 70 ms, 7 passes.
+    virtual void Blink(unsigned mask, unsigned intervalMs, unsigned count);
+
     virtual void ReceivePacket(void* reply, unsigned max, unsigned* replyLen, unsigned timeoutMs);
     virtual void SendPacket(const void* cmd, unsigned len, unsigned* count, unsigned timeoutMs);
     virtual void Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned replyMax,

@@ -208,6 +208,7 @@ CommandResult AdapterFirmware::Batch(const Context& context, bool onTarget) {
         link::AppendU32(pairs, after);
         link::AppendU32(pairs, before);
     }
+    if (!onTarget) m_mcu.NoteLights();
     return Reply(std::move(pairs));
 }
 

@@ -104,4 +104,12 @@ unsigned AdapterMcu::Lights() const {
     return lights;
 }
 
+void AdapterMcu::NoteLights() {
+    const unsigned lights = Lights();
+    if (lights == m_lightHistory.back()) return;
+    ++m_nLightChanges;
+    m_lightHistory.push_back(lights);
+    if (m_lightHistory.size() > kLightHistorySize) m_lightHistory.pop_front();
+}
+
 }  // namespace zel::sim

@@ -16,6 +16,7 @@
 // A flash fault (FlashFault) breaks the controller on purpose, for the host's error paths.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 
 #include "link/adapter_mcu_map.h"
@@ -41,6 +42,14 @@ public:
 
     // The indicator lights, bit i = light i, as the host reads them.
     unsigned Lights() const;
+    // Notes the lights after a self-access batch: a change since the last note is counted and
+    // kept in the history (one batch that writes several pins is one change).
+    void NoteLights();
+    // How often the lights changed, and the states they went through, oldest first: the state
+    // before the first change kept, then one per change (at most kLightHistorySize states).
+    std::uint64_t LightChanges() const { return m_nLightChanges; }
+    const std::deque<unsigned>& LightHistory() const { return m_lightHistory; }
+    static constexpr std::size_t kLightHistorySize = 256;
     bool Unlocked() const { return m_unlocked; }
     void SetFault(FlashFault fault) { m_fault = fault; }
     int Generation() const { return m_generation; }
@@ -63,6 +72,8 @@ private:
     FlashFault m_fault = FlashFault::None;
     std::map<std::uint32_t, std::uint32_t> m_flash;      // words that are not erased
     std::map<std::uint32_t, std::uint32_t> m_registers;  // plain storage (lights included)
+    std::deque<unsigned> m_lightHistory{0};
+    std::uint64_t m_nLightChanges = 0;
 };
 
 }  // namespace zel::sim

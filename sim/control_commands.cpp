@@ -98,6 +98,17 @@ std::string ShowLights(const Call& call) {
     return Ok(digit);
 }
 
+std::string ShowLightHistory(const Call& call) {
+    const AdapterMcu& mcu = call.adapter.Firmware().Mcu();
+    std::string states;
+    char digit[4];
+    for (const unsigned lights : mcu.LightHistory()) {
+        std::snprintf(digit, sizeof digit, "%X", lights);
+        states += digit;
+    }
+    return Ok(std::to_string(mcu.LightChanges()) + " " + states + "\n");
+}
+
 std::string SetFault(const Call& call) {
     if (call.arguments.empty()) return Error("fault needs a kind");
     std::string_view kind = call.rest;
@@ -186,6 +197,8 @@ constexpr CommandRow kCommands[] = {
     {"lcd", "<hex>", false, true, &SetLcd},    // the display memory from byte 0, 2 hex digits a byte
     {"lcd?", "", true, true, &ShowLcd},        // the display memory in hex
     {"leds?", "", true, false, &ShowLights},   // the four lights as one hex digit (bit i = light i)
+    // how often the lights changed, then the states they went through (the last 256), oldest first
+    {"leds-history?", "", true, false, &ShowLightHistory},
     {"fault", kFaultArguments, false, false, &SetFault},
     {"demo", "on|off", false, true, &Demo},    // the demo firmware's animation
     {"count?", "", true, false, &ShowCount},   // command packets received

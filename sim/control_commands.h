@@ -1,7 +1,7 @@
 #pragma once
 // The control commands, one per line: "list" (one line per adapter), "help" (the commands), and
 // the commands on one adapter, "<command> I ..." with I the adapter's index in command-line order
-// (plug, unplug, power, lcd, lcd?, leds?, fault, demo, count?, log, log?, mem, mem?: one row each in
+// (plug, unplug, power, lcd, lcd?, leds?, leds-history?, fault, demo, count?, log, log?, mem, mem?: one row each in
 // control_commands.cpp, which help is made from). Every answer ends with a line "ok" or
 // "error: <why>".
 

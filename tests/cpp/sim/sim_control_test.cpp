@@ -83,7 +83,7 @@ TEST(ControlCommands, HelpListsExactlyTheCommandsThatAreUnderstood) {
     ASSERT_TRUE(sim.Started());
     const std::string help = sim.Control("help");
     EXPECT_EQ(help,
-              "list\nplug I\nunplug I\npower I on|off\nlcd I <hex>\nlcd? I\nleds? I\n"
+              "list\nplug I\nunplug I\npower I on|off\nlcd I <hex>\nlcd? I\nleds? I\nleds-history? I\n"
               "fault I none|noreply|stale N|error CODE|slow MS|short [N]|flash-noenable|flash-busy|flash-fail\n"
               "demo I on|off\ncount? I\nlog I on|off\nlog? I\nmem I ADDRESS <hex>\nmem? I ADDRESS LENGTH\nok\n");
     std::istringstream lines(help);

@@ -170,6 +170,29 @@ TEST(Lights, Generation1PinsAndGeneration0RegisterBits) {
     const Reply back = gen0->Transact(
         BatchCommand(link::kCmdSelfAccess, {{link::kGen0LightRegister, 0, 0xFFFFFFFF}}));
     EXPECT_EQ(back.Word(1), 0xAFu);
+
+    // The history: one change per batch, however many pins it wrote; a write that changes nothing
+    // is no change; a read neither.
+    EXPECT_EQ(sim.Control("leds-history? 0"), "2 05D\nok\n");
+    gen1->Transact(BatchCommand(link::kCmdSelfAccess, {{link::Gen1LightRegister(3), 1, 0}}));
+    EXPECT_EQ(sim.Control("leds-history? 0"), "2 05D\nok\n");
+    EXPECT_EQ(sim.Control("leds-history? 1"), "1 0A\nok\n");
+}
+
+TEST(Lights, TheHistoryKeepsTheLastStatesAndCountsThemAll) {
+    RunningSim sim({"pid=0x511B"});
+    ASSERT_TRUE(sim.Started());
+    auto gen0 = sim.Link(0, "MI_00");
+    ASSERT_TRUE(gen0);
+    const unsigned changes = 300;
+    for (unsigned i = 1; i <= changes; ++i) {
+        gen0->Transact(BatchCommand(link::kCmdSelfAccess, {{link::kGen0LightRegister, (i % 2) << 4, 0}}));
+    }
+    const std::string answer = sim.Control("leds-history? 0");
+    ASSERT_EQ(answer.substr(0, 4), "300 ");
+    const std::string states = answer.substr(4, answer.find('\n') - 4);
+    EXPECT_EQ(states.size(), 256u);
+    EXPECT_EQ(states.substr(states.size() - 4), "1010");
 }
 
 }  // namespace
