@@ -1,5 +1,7 @@
 #include "app/zel_seg_view_view.h"
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -18,9 +20,9 @@ bool IsCancelled(const GError* error) {
 }
 
 // Fills the snapshot from the snapshot script's result; anything of an unexpected shape counts
-// as an absent element.
-void FillSnapshot(JSCValue* value, SnapshotPageDocument& document) {
-    if (value == nullptr || !jsc_value_is_array(value)) return;
+// as an absent element. False when there was no document to read (no result at all).
+bool FillSnapshot(JSCValue* value, SnapshotPageDocument& document) {
+    if (value == nullptr || !jsc_value_is_array(value)) return false;
     for (guint i = 0; i < SnapshotPageDocument::kIds.size(); ++i) {
         JSCValue* entry = jsc_value_object_get_property_at_index(value, i);
         if (entry != nullptr && jsc_value_is_array(entry)) {
@@ -39,12 +41,13 @@ void FillSnapshot(JSCValue* value, SnapshotPageDocument& document) {
         }
         if (entry != nullptr) g_object_unref(entry);
     }
+    return true;
 }
 
 }  // namespace
 
 CZelSegViewView::CZelSegViewView(WebKitWebContext* context, bool automation)
-    : m_cancellable(g_cancellable_new()) {
+    : m_cancellable(g_cancellable_new()), m_ice(&m_lock), m_tick(m_ice, *this) {
     m_webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                              "is-controlled-by-automation", automation ? TRUE : FALSE,
                                              nullptr));
@@ -56,7 +59,7 @@ CZelSegViewView::CZelSegViewView(WebKitWebContext* context, bool automation)
 }
 
 CZelSegViewView::~CZelSegViewView() {
-    KillTimer();
+    OnDestroy();
     // Callbacks of evaluations still in flight see the cancellation and leave `this` alone.
     g_cancellable_cancel(m_cancellable);
     g_object_unref(m_cancellable);
@@ -64,8 +67,22 @@ CZelSegViewView::~CZelSegViewView() {
 }
 
 void CZelSegViewView::OnInitialUpdate() {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(Widget());
+    m_selectDialog = std::make_unique<CDialogZelLinkSelect>(GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
+    m_ice.SetSelectDialog(m_selectDialog.get());
     SetTimer(kTimerId1InitialMs);
     webkit_web_view_load_uri(m_webView, PageUri(ProgramPath()).c_str());
+}
+
+void CZelSegViewView::OnDestroy() {
+    try {
+        m_tick.OnDestroy();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zel-segview: restoring the target: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "zel-segview: restoring the target failed\n");
+    }
+    KillTimer();
 }
 
 void CZelSegViewView::SetTimer(unsigned periodMs) {
@@ -87,8 +104,7 @@ gboolean CZelSegViewView::OnTimer(gpointer self) {
 
 void CZelSegViewView::RunTick() {
     // A tick whose page round is still running returns at once: no page access, no repaint.
-    if (m_bBusy) return;
-    m_bBusy = true;
+    if (!m_tick.Begin()) return;
     GVariant* ids = SnapshotPageDocument::SnapshotArguments();
     webkit_web_view_call_async_javascript_function(m_webView, SnapshotPageDocument::SnapshotFunction(), -1, ids,
                                                    nullptr, nullptr, m_cancellable, &CZelSegViewView::OnSnapshot,
@@ -106,13 +122,11 @@ void CZelSegViewView::OnSnapshot(GObject* source, GAsyncResult* result, gpointer
         return;
     }
     auto* view = static_cast<CZelSegViewView*>(self);
-    // No document to evaluate in (still navigating): no page work in this tick.
     SnapshotPageDocument document;
-    FillSnapshot(value, document);
+    const bool haveDocument = FillSnapshot(value, document);
     if (value != nullptr) g_object_unref(value);
-
-    const CMirrorTick::Result tick = view->m_tick.Run(document);
-    if (tick.newPeriodMs) view->SetTimer(*tick.newPeriodMs);
+    // No document to evaluate in (still navigating): no work in this tick.
+    if (haveDocument) view->RunTickOnPage(document);
 
     GVariant* writes = document.ApplyArguments();
     if (writes == nullptr) {
@@ -134,8 +148,23 @@ void CZelSegViewView::OnApplied(GObject* source, GAsyncResult* result, gpointer 
     if (!cancelled) static_cast<CZelSegViewView*>(self)->EndTick();
 }
 
+void CZelSegViewView::RunTickOnPage(IPageDocument& document) {
+    // Adapter failures stay inside the tick. Anything else is a fault of the program; leaving the
+    // timer callback it would end the program, so it drops the connection (the next ticks
+    // reconnect) and is reported.
+    try {
+        m_tick.RunOnPage(document);
+        return;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zel-segview: mirror tick: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "zel-segview: mirror tick: unexpected failure\n");
+    }
+    m_tick.DropConnection();
+}
+
 void CZelSegViewView::EndTick() {
-    m_bBusy = false;
+    m_tick.End();
     gtk_widget_queue_draw(GTK_WIDGET(m_webView));
 }
 

@@ -1,23 +1,213 @@
 #include "mirror/mirror_tick.h"
 
-namespace zel {
+#include <stdexcept>
+#include <string_view>
 
-CMirrorTick::Result CMirrorTick::Run(IPageDocument& document) {
+#include "ice/ice_exception.h"
+#include "ice/target_connect.h"
+#include "ice/zel_ice.h"
+#include "link/target_map.h"
+#include "mirror/lcd_readers.h"
+#include "mirror/register_text.h"
+#include "mirror/target_resets.h"
+
+namespace zel {
+namespace {
+
+// The run-time error a shared command area raises when its lock was not really obtained (once,
+// after a process holding it died). Not a CICEException, but for the tick an adapter failure
+// like any other: the group it happened in fails and the connection comes back later.
+constexpr std::string_view kShareAreaNotLocked = "share area not locked";
+
+constexpr int kModeNone = 0;
+constexpr int kModeCortexM = 1;
+constexpr int kMode8051 = 2;
+
+void Reset(CZelICE& session, const McuResetArgs& reset) { session.McuReset(reset.kind, reset.mode, reset.value); }
+
+bool Is8051Family(std::uint32_t deviceId0) {
+    const std::uint32_t family = (deviceId0 >> 8) & 0xFF;
+    for (const std::uint32_t known : link::k8051Families) {
+        if (family == known) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CMirrorTick::CMirrorTick(CZelICE& session, IMirrorTimer& timer) : m_ice(session), m_timer(timer) {}
+
+template <class Steps>
+bool CMirrorTick::Try(Steps&& steps) {
+    try {
+        steps();
+        return true;
+    } catch (const CICEException& error) {
+        m_szLastFailure = error.MessageUtf8();
+    } catch (const std::runtime_error& error) {
+        if (std::string_view(error.what()) != kShareAreaNotLocked) throw;
+        m_szLastFailure = error.what();
+    }
+    return false;
+}
+
+bool CMirrorTick::Begin() {
+    if (m_bBusy) return false;
+    m_bBusy = true;
+    return true;
+}
+
+void CMirrorTick::End() { m_bBusy = false; }
+
+bool CMirrorTick::Run(IPageDocument* document) {
+    if (!Begin()) return false;
+    try {
+        if (document != nullptr) RunOnPage(*document);
+    } catch (...) {
+        End();
+        throw;
+    }
+    End();
+    return true;
+}
+
+void CMirrorTick::RunOnPage(IPageDocument& document) {
     // Looked up in this order; an absent element is skipped at every later use.
     IPageElement* connLost = document.GetElementById(kIdConnLost);
-    [[maybe_unused]] IPageElement* registerValue = document.GetElementById(kIdRegisterValue);
+    IPageElement* registerValue = document.GetElementById(kIdRegisterValue);
     IPageElement* pidValue = document.GetElementById(kIdPIDValue);
     IPageElement* modeSwitch = document.GetElementById(kIdModeSwitch);
+    const bool emulatorMode = modeSwitch != nullptr && modeSwitch->IsChecked();
 
-    Result result;
-    result.emulatorMode = modeSwitch != nullptr && modeSwitch->IsChecked();
-
+    if (emulatorMode) {
+        ConnectSide();
+    } else {
+        DisconnectSide();
+    }
+    if (m_nTargetMode != kModeNone && !Publish(emulatorMode, connLost, registerValue, pidValue)) DropConnection();
     // With no target mirrored the page is told so on every tick, in either mode.
-    if (m_nTargetMode == 0) {
+    if (m_nTargetMode == kModeNone) {
         if (connLost != nullptr) connLost->PutInnerText(kTextDisconnect);
         if (pidValue != nullptr) pidValue->PutInnerText("");
     }
-    return result;
 }
+
+void CMirrorTick::ConnectSide() {
+    if (!m_bConnected) {
+        // Open may show the adapter choice dialog; ticks that come meanwhile find m_bBusy set.
+        Try([&] {
+            if (!m_ice.IsOpen()) m_ice.Open(0);
+            if (m_ice.IsOpen()) {
+                m_ice.GetFirmwareInfo(-1);
+                m_bConnected = true;
+                m_nTargetMode = kModeNone;
+                m_dwChipId = 0;
+            }
+        });
+    }
+    if (!m_bConnected || m_nTargetMode != kModeNone) return;
+    // Both families, Cortex-M first; a failure anywhere in the first leads to the second. When
+    // both fail the session stays open (and set to the 8051 kind) for the next tick's attempt.
+    if (!TryCortexM()) Try8051();
+}
+
+bool CMirrorTick::TryCortexM() {
+    Try([&] {
+        ConnectTarget(m_ice, kCortexMFamily);  // whether the adapter took it shows in what follows
+        if (!m_ice.IsTargetAlive()) return;
+        Reset(m_ice, kResetRun);
+        m_ice.McuFreeRun();
+        m_nTargetMode = kModeCortexM;
+        m_timer.SetTimer(kPeriodCortexMMs);
+    });
+    return m_nTargetMode != kModeNone;
+}
+
+void CMirrorTick::Try8051() {
+    Try([&] {
+        ConnectTarget(m_ice, k8051Family);
+        for (const McuResetArgs& reset : kReset8051Enter) Reset(m_ice, reset);
+        const std::uint32_t id = m_ice.ReadDeviceID(0);
+        if (Is8051Family(id)) m_dwChipId = (m_ice.ReadDeviceID(2) << 16) + (id & 0xFFFF);
+        Reset(m_ice, kReset8051AfterId);
+        if (((id >> 16) & 0xFF) != link::k8051IdMarker) return;
+        Reset(m_ice, kResetRun);
+        m_ice.McuFreeRun();
+        m_nTargetMode = kMode8051;
+        m_timer.SetTimer(kPeriod8051Ms);
+    });
+}
+
+void CMirrorTick::DisconnectSide() {
+    if (m_nTargetMode != kModeNone) {
+        RestoreTarget();
+        m_nTargetMode = kModeNone;
+    }
+    if (m_bConnected) {
+        // A failed Close still counts as closed. The timer period stays as it was.
+        Try([&] { m_ice.Close(); });
+        m_bConnected = false;
+    }
+}
+
+void CMirrorTick::RestoreTarget() {
+    Try([&] {
+        if (m_nTargetMode == kModeCortexM) Reset(m_ice, kRestoreCortexM);
+        if (m_nTargetMode == kMode8051) {
+            for (const McuResetArgs& reset : kRestore8051) Reset(m_ice, reset);
+        }
+    });
+}
+
+bool CMirrorTick::TargetAlive() {
+    bool alive = false;
+    Try([&] {
+        alive = m_nTargetMode == kModeCortexM ? m_ice.IsTargetAlive()
+                                              : m_ice.ReadDeviceID(link::k8051AliveIdIndex) == link::k8051AliveValue;
+    });
+    return alive;
+}
+
+bool CMirrorTick::Publish(bool emulatorMode, IPageElement* connLost, IPageElement* registerValue,
+                          IPageElement* pidValue) {
+    if (!TargetAlive()) return false;
+    bool alive = true;
+    if (connLost != nullptr) connLost->PutInnerText("");
+    // The chip word once per connection: PIDValue is emptied whenever nothing is mirrored.
+    if (pidValue != nullptr) {
+        const auto shown = pidValue->GetInnerText();
+        if (shown && shown->empty()) {
+            alive = Try([&] {
+                if (m_nTargetMode == kModeCortexM) IdentifyCortexM(m_ice, m_dwSysBase, m_dwChipId);
+                pidValue->PutInnerText(FormatPIDValue(m_dwChipId));
+            });
+        }
+    }
+    if (emulatorMode && registerValue != nullptr) {
+        // Published also when the read failed: zeros, or the bytes read before the failure.
+        DisplayBuffer buffer{};
+        const bool read = Try([&] {
+            if (m_nTargetMode == kModeCortexM) {
+                ReadCortexMDisplay(m_ice, m_dwSysBase, buffer);
+            } else {
+                Read8051Display(m_ice, buffer);
+            }
+        });
+        alive = alive && read;
+        registerValue->PutInnerText(FormatRegisterValue(buffer));
+    }
+    return alive;
+}
+
+void CMirrorTick::DropConnection() {
+    // The session stays open with the adapter lock held (unless a transport failure closed the
+    // adapter channels); the next tick in Emulator Mode reconnects.
+    m_bConnected = false;
+    m_nTargetMode = kModeNone;
+    m_dwChipId = 0;
+    m_timer.SetTimer(kPeriodIdleMs);
+}
+
+void CMirrorTick::OnDestroy() { RestoreTarget(); }
 
 }  // namespace zel

@@ -1,38 +1,88 @@
 #pragma once
-// One mirror tick: reads the page's mode switch and publishes the mirror's state to the bridge
-// elements. GUI-free: it sees the page only through IPageDocument.
+// The mirror tick: reads the page's mode switch, opens or closes the adapter session, connects to
+// a target by trying both families, checks that the target still answers, reads its LCD display
+// memory and publishes it to the page's bridge elements. GUI-free: it sees the page through
+// IPageDocument, the timer through IMirrorTimer, the adapter through the session.
+//
+// States (m_bConnected, m_nTargetMode): Closed (false, 0), Open (true, 0), Mirroring Cortex-M
+// (true, 1, period 15 ms), Mirroring 8051 (true, 2, period 200 ms). A lost target drops back to
+// Closed with period 100 ms and leaves the session open (the adapter lock stays held), so the next
+// tick reconnects without asking for an adapter again; switching Emulator Mode off restores the
+// target, closes the session and leaves the period as it was.
+//
+// Adapter failures never leave a tick: each group of steps swallows CICEException, and the
+// run-time error "share area not locked" (raised once after another process died holding the
+// adapter's command area), and counts as failed. Any other exception is a fault of the program
+// and passes through; the caller decides how to survive it (DropConnection).
 
 #include <cstdint>
-#include <optional>
+#include <string>
 
+#include "mirror/mirror_timer.h"
 #include "mirror/page_document.h"
 
 namespace zel {
 
-// Timer periods of the mirror, in milliseconds.
-inline constexpr unsigned kPeriodIdleMs = 100;
-inline constexpr unsigned kPeriodCortexMMs = 15;
-inline constexpr unsigned kPeriod8051Ms = 200;
+class CZelICE;
 
 class CMirrorTick {
 public:
-    struct Result {
-        bool emulatorMode = false;
-        // Set when the tick asks for a new timer period.
-        std::optional<unsigned> newPeriodMs;
-    };
+    // Neither is owned; both must outlive the tick.
+    CMirrorTick(CZelICE& session, IMirrorTimer& timer);
+    CMirrorTick(const CMirrorTick&) = delete;
+    CMirrorTick& operator=(const CMirrorTick&) = delete;
 
-    // Runs one tick on the page. Elements the page does not have are skipped silently.
-    Result Run(IPageDocument& document);
+    // A tick in three parts, so that a host whose page answers asynchronously keeps m_bBusy set
+    // over the whole round:
+    //   Begin: false (do nothing, not even repaint) when a tick is already running; else marks one.
+    bool Begin();
+    //   RunOnPage: the tick's work on the page's bridge elements (absent ones are skipped).
+    void RunOnPage(IPageDocument& document);
+    //   End: the tick is over (the host then repaints).
+    void End();
+    // All three in one; `document` null means the page has no document yet: no work at all.
+    // False when the tick was re-entered.
+    bool Run(IPageDocument* document);
 
+    // The view is being destroyed: restores a mirrored target (errors ignored). The state stays
+    // and the session is not closed; the caller stops the timer.
+    void OnDestroy();
+
+    // The connection-lost step on its own: back to Closed with period 100 ms, session untouched.
+    // For a host that caught an unexpected exception out of RunOnPage.
+    void DropConnection();
+
+    bool IsBusy() const { return m_bBusy; }
     bool IsConnected() const { return m_bConnected; }
     int TargetMode() const { return m_nTargetMode; }
+    std::uint32_t ChipId() const { return m_dwChipId; }
+    std::uint32_t SysBase() const { return m_dwSysBase; }
+    // The message of the last adapter failure a tick swallowed ("" before the first one): the page
+    // never shows it, a command-line tool may.
+    const std::string& LastFailure() const { return m_szLastFailure; }
 
 private:
-    // No adapter session exists yet: the tick stays in the closed state.
+    // One group of steps; false when an adapter failure ended it.
+    template <class Steps>
+    bool Try(Steps&& steps);
+
+    void ConnectSide();
+    void DisconnectSide();
+    void RestoreTarget();
+    bool TryCortexM();
+    void Try8051();
+    bool TargetAlive();
+    // Liveness, then chip word and display memory; false when the target is lost.
+    bool Publish(bool emulatorMode, IPageElement* connLost, IPageElement* registerValue, IPageElement* pidValue);
+
+    CZelICE& m_ice;
+    IMirrorTimer& m_timer;
+    bool m_bBusy = false;
     bool m_bConnected = false;
-    int m_nTargetMode = 0;
+    int m_nTargetMode = 0;  // 0 none, 1 Cortex-M, 2 8051-class
     std::uint32_t m_dwChipId = 0;
+    std::uint32_t m_dwSysBase = 0;
+    std::string m_szLastFailure;
 };
 
 }  // namespace zel

@@ -13,6 +13,7 @@
 
 #include "ice/zel_ice.h"
 #include "ice/zelctl/arguments.h"
+#include "ice/zelctl/lcd_command.h"
 #include "ice/zelctl/list_command.h"
 #include "ice/zelctl/target_tools.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return 0;
     }
+    if (command == "lcd") return zel::zelctl::RunLcd({argv + 2, static_cast<std::size_t>(argc - 2)}, stdout, stderr);
     if (command == "list") {
         if (argc != 2) return Usage("list takes no arguments");
         zel::CICE session;

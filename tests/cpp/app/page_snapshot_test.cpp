@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/string_table.h"
+#include "ice/zel_ice.h"
 #include "mirror/mirror_tick.h"
 
 namespace zel {
@@ -104,7 +105,12 @@ TEST(SnapshotPageDocument, TheSnapshotAsksForTheFourBridgeElementsByArgument) {
 TEST(SnapshotPageDocument, TheTickOnASnapshotProducesTheBridgeWrites) {
     SnapshotPageDocument document;
     for (const auto id : SnapshotPageDocument::kIds) document.SetElement(id, {false, std::string()});
-    CMirrorTick().Run(document);
+    // Create Mode with nothing connected: the tick never touches the session.
+    struct NoTimer final : IMirrorTimer {
+        void SetTimer(unsigned) override {}
+    } timer;
+    CZelICE session(nullptr);
+    CMirrorTick(session, timer).Run(&document);
     const std::vector<std::pair<std::string, std::string>> expected{{"connLost", "disconnect"},
                                                                     {"PIDValue", ""}};
     EXPECT_EQ(document.Writes(), expected);

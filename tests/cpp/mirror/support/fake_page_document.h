@@ -53,6 +53,11 @@ public:
     }
     void Remove(std::string_view id) { m_elements.erase(std::string(id)); }
     Element& operator[](std::string_view id) { return m_elements.at(std::string(id)); }
+    // The text of an element ("" when the page has none).
+    std::string Text(std::string_view id) const {
+        const auto found = m_elements.find(std::string(id));
+        return found == m_elements.end() ? std::string() : found->second.text;
+    }
 
     IPageElement* GetElementById(std::string_view id) override {
         lookups.emplace_back(id);

@@ -1,0 +1,115 @@
+// Benchmark of the live LCD view in the real program (not a test: it prints figures).
+//
+//   xvfb-run -a dbus-run-session -- node tests/program/bench/live-view.bench.mjs [--changes N] [--cpu-seconds S]
+//
+// zel-segview with the demo project, in Emulator Mode, against zel-adapter-sim --demo on a private
+// bus. Three figures:
+//   glass to pixels  from the moment the simulator's LCD memory is changed through its control
+//                    socket to the moment the program's canvas shows the change (every path of
+//                    the design coloured as the new memory says), median and 95th percentile over
+//                    N changes (goal: at most two host ticks, 30 ms, median)
+//   mirror rate      registerValue writes per second seen by the page, and how many of them
+//                    carried a new text, while the memory changes about every 5 ms (goal: the
+//                    15 ms period held, at least 60 a second)
+//   host cost        CPU of zel-segview and of its web process while mirroring the animated demo,
+//                    over S seconds, from /proc (goal: under 5 % of one core for zel-segview)
+// The page side is observed inside the page: a timer there compares the canvas with the
+// expectation, so the figures hold no WebDriver round trips.
+import { readFileSync } from 'node:fs';
+import { waitFor } from '../lib/webdriver.mjs';
+import { groupMembers } from '../../lib/processes.mjs';
+import { startSimulator, startEmulating, pathsLitBy, memoryHex, LIT_IN_PAGE } from '../lib/live.mjs';
+
+const arg = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? Number(process.argv[at + 1]) : fallback;
+};
+const CHANGES = arg('--changes', 300);
+const CPU_SECONDS = arg('--cpu-seconds', 60);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Random memory for the demo's SEG 0..10 that lights another set of paths than `previous`.
+function nextPicture(previous) {
+  for (;;) {
+    const bytes = Array.from({ length: 48 }, (_, seg) => (seg < 11 ? Math.floor(Math.random() * 16) : 0));
+    if (pathsLitBy(bytes).join(' ') !== previous) return bytes;
+  }
+}
+
+const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
+const cpuTicks = (pid) => {
+  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return Number(fields[11]) + Number(fields[12]); // utime + stime, in clock ticks
+};
+
+const simulator = await startSimulator();
+let session;
+try {
+  await simulator.control('demo 0 off');
+  session = await startEmulating(simulator.env);
+  await waitFor(() => session.execute("return document.getElementById('connLost').textContent === '';"),
+    { what: 'the mirror', timeoutMs: 20000 });
+
+  // ---- glass to pixels ----
+  const latencies = [];
+  let previous = '';
+  for (let i = 0; i < CHANGES; i++) {
+    const bytes = nextPicture(previous);
+    previous = pathsLitBy(bytes).join(' ');
+    const shown = session.executeAsync(`
+      const [expected, done] = arguments;
+      const look = () => (${LIT_IN_PAGE}.join(' ') === expected ? done(Date.now()) : setTimeout(look, 1));
+      look();`, [previous]);
+    await sleep(5); // the page's watcher is in place
+    const changed = Date.now();
+    await simulator.control(`lcd 0 ${memoryHex(bytes)}`);
+    latencies.push((await shown) - changed);
+  }
+  latencies.sort((a, b) => a - b);
+  console.log(`glass to pixels over ${CHANGES} changes: median ${percentile(latencies, 0.5)} ms, ` +
+    `p95 ${percentile(latencies, 0.95)} ms, max ${latencies.at(-1)} ms (goal: median <= 30 ms)`);
+
+  // ---- mirror rate ----
+  await session.execute(`
+    window.__mirrorRate = { writes: 0, changes: 0, last: '' };
+    const element = document.getElementById('registerValue');
+    new MutationObserver(() => {
+      const rate = window.__mirrorRate;
+      rate.writes++;
+      if (element.textContent !== rate.last) { rate.changes++; rate.last = element.textContent; }
+    }).observe(element, { childList: true, characterData: true, subtree: true });`);
+  const RATE_MS = 10000;
+  const rateStart = Date.now();
+  let sent = 0;
+  previous = '';
+  while (Date.now() - rateStart < RATE_MS) {
+    const bytes = nextPicture(previous);
+    previous = pathsLitBy(bytes).join(' ');
+    await simulator.control(`lcd 0 ${memoryHex(bytes)}`);
+    sent++;
+    await sleep(4);
+  }
+  const rate = await session.execute('return window.__mirrorRate;');
+  const seconds = (Date.now() - rateStart) / 1000;
+  console.log(`mirror rate: ${(rate.writes / seconds).toFixed(1)} registerValue writes/s, ` +
+    `${(rate.changes / seconds).toFixed(1)} with a new text/s, while the memory changed ${(sent / seconds).toFixed(0)} times/s ` +
+    '(goal: >= 60/s)');
+
+  // ---- host cost ----
+  await simulator.control('demo 0 on');
+  const members = groupMembers(session.driver);
+  const host = members.find((m) => m.command === 'zel-segview');
+  const web = members.filter((m) => m.command.startsWith('WebKitWebProces'));
+  const hz = 100; // USER_HZ on Linux
+  const before = { host: cpuTicks(host.pid), web: web.map((m) => cpuTicks(m.pid)) };
+  const cpuStart = Date.now();
+  await sleep(CPU_SECONDS * 1000);
+  const wall = (Date.now() - cpuStart) / 1000;
+  const hostPercent = (100 * (cpuTicks(host.pid) - before.host)) / hz / wall;
+  const webPercent = (100 * web.reduce((sum, m, i) => sum + cpuTicks(m.pid) - before.web[i], 0)) / hz / wall;
+  console.log(`host cost over ${wall.toFixed(0)} s mirroring the animated demo: zel-segview ${hostPercent.toFixed(1)} % ` +
+    `of one core (goal: < 5 %), its web process${web.length > 1 ? 'es' : ''} ${webPercent.toFixed(1)} %`);
+} finally {
+  await session?.close();
+  await simulator.close();
+}

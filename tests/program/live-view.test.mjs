@@ -1,0 +1,86 @@
+// The live LCD view in the real program: zel-segview under Xvfb with the demo project, against
+// zel-adapter-sim on a private bus. Switching to Emulator Mode lights exactly the segments the
+// simulator's LCD memory holds, the lost view comes with a board powered off and goes with it
+// powered on, and a board whose chip is another part than the project's shows the warning.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { waitFor, haveDisplay } from './lib/webdriver.mjs';
+import { startSimulator, startEmulating, emulatorView, pathsLitBy, memoryHex, DEMO_ADAPTER } from './lib/live.mjs';
+
+const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
+const CLOCK_1234 = [0x00, 0x05, 0x0d, 0x0b, 0x09, 0x07, 0x02, 0x07]; // 12:34 with the colon
+const memory = (bytes) => [...bytes, ...Array(48 - bytes.length).fill(0)];
+
+// Waits until the page shows the paths `bytes` light, and returns what it shows.
+function pictureOf(session, bytes) {
+  const expected = JSON.stringify(pathsLitBy(memory(bytes)));
+  return waitFor(async () => {
+    const now = await emulatorView(session);
+    return now.canvas && JSON.stringify(now.lit) === expected ? now : false;
+  }, { what: `the picture of ${memoryHex(bytes) || 'a dark glass'}` });
+}
+
+let simulator;
+let session;
+
+before(async () => {
+  if (skip) return;
+  simulator = await startSimulator();
+  await simulator.control('demo 0 off');
+  session = await startEmulating(simulator.env);
+});
+
+after(async () => {
+  await session?.close();
+  await simulator?.close();
+});
+
+test('the canvas lights exactly what the board\'s LCD memory holds, and follows it', { skip }, async () => {
+  const pictures = [CLOCK_1234, [0x00, 0x05, 0x0d, 0x03, 0x09, 0x07, 0x0f, 0x05, 0x03, 0x01, 0x0f], []];
+  assert.ok(pathsLitBy(memory(CLOCK_1234)).length > 10, 'the picture lights segments');
+  for (const bytes of pictures) {
+    await simulator.control(`lcd 0 ${memoryHex(memory(bytes))}`);
+    const shown = await pictureOf(session, bytes);
+    assert.equal(shown.lost, false);
+    assert.equal(shown.connected, 'ZM32L051LD2AE');
+    assert.equal(shown.warning, false, 'the board\'s part is the project\'s');
+  }
+});
+
+test('"Connection Lost." while the board is powered off; the picture back when it is on', { skip }, async () => {
+  await simulator.control(`lcd 0 ${memoryHex(memory(CLOCK_1234))}`);
+  await pictureOf(session, CLOCK_1234);
+  await simulator.control('power 0 off');
+  const lost = await waitFor(async () => {
+    const now = await emulatorView(session);
+    return now.lost ? now : false;
+  }, { what: 'the lost view' });
+  assert.equal(lost.canvas, false);
+  assert.equal(lost.connLost, 'disconnect');
+  assert.equal(lost.connected, '');
+
+  // Changed while it was off: the picture that comes back is the board's new one.
+  const later = [0x00, 0x05, 0x0d, 0x03];
+  await simulator.control(`lcd 0 ${memoryHex(memory(later))}`);
+  await simulator.control('power 0 on');
+  const back = await pictureOf(session, later);
+  assert.equal(back.lost, false);
+  assert.equal(back.connected, 'ZM32L051LD2AE');
+});
+
+test('a board whose chip is another part than the project\'s shows the warning', { skip }, async () => {
+  const other = await startSimulator([`${DEMO_ADAPTER},chip=0x00F25851`]);
+  let program;
+  try {
+    program = await startEmulating(other.env);
+    const shown = await waitFor(async () => {
+      const now = await emulatorView(program);
+      return now.connected !== '' ? now : false;
+    }, { what: 'the connected part' });
+    assert.equal(shown.connected, 'ZM32L051CD2AE');
+    assert.equal(shown.warning, true);
+  } finally {
+    await program?.close();
+    await other.close();
+  }
+});
