@@ -71,9 +71,8 @@ describe('the Zel-Link dialog in the program', { skip }, () => {
   }
 
   test('Emulator Mode brings the dialog with the three adapters, the held one disabled; OK opens the chosen one only', async () => {
-    // The mode switch is the page's first control.
     const from = program.trace.length;
-    await program.keys('Tab', 'space');
+    await program.switchMode();
     const box = await program.waitForTrace((entry) => entry.window === 'Zel-Link', 'the Zel-Link dialog',
       { from, timeoutMs: 15000 });
 
