@@ -41,6 +41,7 @@ describe('the Zel-Link dialog in the program', { skip }, () => {
   let holder;
   let program;
   let env;
+  let takenId;  // the adapter the first program opened
 
   before(async () => {
     folder = mkdtempSync(join(tmpdir(), 'zel-select-'));
@@ -106,5 +107,29 @@ describe('the Zel-Link dialog in the program', { skip }, () => {
       assert.deepEqual(await log(id), [], `no command to ${id}`);
     }
     assert.equal(await program.ended(0), undefined, 'the program goes on');
+    takenId = chosenId;
+  });
+
+  test('a second program finds the adapter the first one took disabled too, and SIGTERM ends it with the dialog up', async (t) => {
+    assert.ok(takenId, 'the first test took an adapter');
+    const second = await Program.start({ env });
+    try {
+      const from = second.trace.length;
+      await second.switchMode();
+      const box = await second.waitForTrace((entry) => entry.window === 'Zel-Link', 'the second program\'s dialog',
+        { from, timeoutMs: 15000 });
+      const enabled = box.content.filter((item) => item.button?.startsWith('ID: ') && item.enabled).map((item) => item.button);
+      assert.deepEqual(enabled, IDS.filter((id) => id !== HELD && id !== takenId).map((id) => `ID: ${id}`));
+
+      const asked = Date.now();
+      process.kill(second.pid, 'SIGTERM');
+      const status = await second.ended(2000);
+      assert.notEqual(status, undefined, `still running ${Date.now() - asked} ms after SIGTERM`);
+      t.diagnostic(`ended ${Date.now() - asked} ms after SIGTERM`);
+      assert.equal(status, 0);
+    } finally {
+      await second.close();
+    }
+    assert.equal(await program.ended(0), undefined, 'the first program goes on');
   });
 });
