@@ -138,7 +138,8 @@ protected:
     void SetUp() override {
         ZEL_NEED_GTK_DISPLAY();
         testing::SessionTest::SetUp();
-        Start({"pid=0x5202,board=m0,id=0A0A0A01", "pid=0x5202,board=m0,id=0B0B0B02", "pid=0x5202,board=m0,id=0C0C0C03"});
+        Start({"pid=0x5202,board=m0,id=0A0A0A01", "pid=0x5202,board=m0,id=0B0B0B02",
+               "pid=0x5202,board=m0,id=0C0C0C03"});
         m_session->FindAdapters(false);
         ASSERT_EQ(m_session->GetAdapterCount(), 3u);
     }
@@ -181,21 +182,18 @@ protected:
         EXPECT_EQ(ShownSelectDialog(), nullptr) << "the window is gone when Run returns";
         return outcome;
     }
-
 };
 
 TEST_F(DialogZelLinkSelectTest, OkAnswersTheCheckedButtonTheHeldAdapterDisabled) {
     const std::vector<std::uint32_t> ids = ListedIds();
     test::HeldAdapters held({ids[0]});
-    bool sawButtons = false;
-    const AdapterSelectOutcome outcome = Run(ids, {[&](GtkDialog* dialog) {
-                                                       sawButtons = !gtk_widget_is_sensitive(ButtonOf(dialog, ids[0])) &&
-                                                                    gtk_widget_is_sensitive(ButtonOf(dialog, ids[1])) &&
-                                                                    gtk_widget_is_sensitive(ButtonOf(dialog, ids[2]));
-                                                       return true;
-                                                   },
-                                                   PressStep(GTK_RESPONSE_OK)});
-    EXPECT_TRUE(sawButtons);
+    std::vector<bool> enabled;
+    const auto look = [&](GtkDialog* dialog) {
+        for (const std::uint32_t id : ids) enabled.push_back(gtk_widget_is_sensitive(ButtonOf(dialog, id)) != FALSE);
+        return true;
+    };
+    const AdapterSelectOutcome outcome = Run(ids, {look, PressStep(GTK_RESPONSE_OK)});
+    EXPECT_EQ(enabled, (std::vector<bool>{false, true, true}));
     EXPECT_EQ(outcome.chosenIndex, 1);
     EXPECT_FALSE(outcome.cancelled);
     EXPECT_FALSE(outcome.probeFailed);
@@ -277,12 +275,13 @@ TEST_F(DialogZelLinkSelectTest, AProbedAdapterThatVanishesClosesTheDialogAsTheSy
     const unsigned long before = CommandCount(ids[1]);
     const auto start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point unplugged;
-    const AdapterSelectOutcome outcome = Run(ids, {ClickStep(ids[1]), WaitStep([&] { return CommandCount(ids[1]) > before; }),
-                                                   [&](GtkDialog*) {
-                                                       m_sim->Control("unplug " + std::to_string(SimIndexOf(ids[1])));
-                                                       unplugged = std::chrono::steady_clock::now();
-                                                       return true;
-                                                   }});
+    const auto unplug = [&](GtkDialog*) {
+        m_sim->Control("unplug " + std::to_string(SimIndexOf(ids[1])));
+        unplugged = std::chrono::steady_clock::now();
+        return true;
+    };
+    const AdapterSelectOutcome outcome =
+        Run(ids, {ClickStep(ids[1]), WaitStep([&] { return CommandCount(ids[1]) > before; }), unplug});
     EXPECT_TRUE(outcome.probeFailed);
     EXPECT_FALSE(outcome.cancelled);
     // The next pass fails, then 350 ms pass before the window is closed.

@@ -197,7 +197,8 @@ TEST_F(ZelLinkSelectWindowTest, DuplicateIdsOrMoreThanTenShowTheErrorWithOkAlone
         EXPECT_FALSE(Shown(window->Cancel()));
         EXPECT_TRUE(Shown(window->Ok()));
         const Place ok = PlaceOf(window->Ok());
-        EXPECT_LE(std::abs(ok.CentreX() - window.Width() / 2), 1) << ok.x << "+" << ok.width << " in " << window.Width();
+        EXPECT_LE(std::abs(ok.CentreX() - window.Width() / 2), 1)
+            << ok.x << "+" << ok.width << " in " << window.Width();
         EXPECT_EQ(window->InitialChoice(), -1);
         EXPECT_EQ(window->CheckedButton(), -1);
     }
