@@ -104,7 +104,11 @@ gboolean CZelSegViewView::OnTimer(gpointer self) {
 
 void CZelSegViewView::RunTick() {
     // A tick whose page round is still running returns at once: no page access, no repaint.
-    if (!m_tick.Begin()) return;
+    if (!m_tick.Begin()) {
+        m_bTickMissed = true;
+        return;
+    }
+    m_bTickMissed = false;
     GVariant* ids = SnapshotPageDocument::SnapshotArguments();
     webkit_web_view_call_async_javascript_function(m_webView, SnapshotPageDocument::SnapshotFunction(), -1, ids,
                                                    nullptr, nullptr, m_cancellable, &CZelSegViewView::OnSnapshot,
@@ -164,8 +168,12 @@ void CZelSegViewView::RunTickOnPage(IPageDocument& document) {
 }
 
 void CZelSegViewView::EndTick() {
+    // No repaint is asked for here: the web view repaints itself whenever the page changes, and a
+    // forced redraw of the whole view after every round cost a third of the mirror's rate.
     m_tick.End();
-    gtk_widget_queue_draw(GTK_WIDGET(m_webView));
+    // A timer tick that came while this round was still running runs now, not a period later: a
+    // round a little longer than the period (two page evaluations) must not halve the rate.
+    if (m_bTickMissed) RunTick();
 }
 
 }  // namespace zel

@@ -57,6 +57,7 @@ private:
     GCancellable* m_cancellable = nullptr;
     guint m_timerSource = 0;
     unsigned m_timerPeriodMs = 0;
+    bool m_bTickMissed = false;  // the timer fired during a round
     std::unique_ptr<CDialogZelLinkSelect> m_selectDialog;  // outlives the session that shows it
     // In this order: the session is destroyed before the lock it was given.
     CICEGlobalMutex m_lock;

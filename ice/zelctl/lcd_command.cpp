@@ -131,10 +131,9 @@ public:
     }
 };
 
-// The ID of the adapter the options name: --adapter N, or --id checked to be there; nothing without
-// either. The adapters are closed again: the mirror's own open takes the named one.
-std::optional<std::uint32_t> WantedAdapterId(CZelICE& session, const LcdOptions& options) {
-    if (!options.adapter && !options.id) return std::nullopt;
+// The ID of the adapter the options name: --adapter N, or --id checked to be there; without either,
+// the only adapter plugged in. The adapters are closed again: the mirror's own open takes it.
+std::uint32_t WantedAdapterId(CZelICE& session, const LcdOptions& options) {
     session.CloseAdapters();
     session.FindAdapters(false);
     const std::vector<std::uint32_t> ids = ListAdapterIds(session);
@@ -144,7 +143,14 @@ std::optional<std::uint32_t> WantedAdapterId(CZelICE& session, const LcdOptions&
         if (std::find(ids.begin(), ids.end(), *options.id) == ids.end()) {
             throw CICEException("no adapter with ID " + IdText(*options.id));
         }
-        return options.id;
+        return *options.id;
+    }
+    if (!options.adapter) {
+        if (ids.size() > 1) {
+            throw CICEException(std::to_string(ids.size()) +
+                                " adapters found: name one with --adapter N or --id HEX (see zelctl list)");
+        }
+        return ids.front();
     }
     if (*options.adapter >= ids.size()) {
         throw CICEException("no adapter " + std::to_string(*options.adapter) + " (" + std::to_string(ids.size()) +

@@ -10,6 +10,7 @@ import { startGroup, endGroup, processEnded } from '../lib/processes.mjs';
 import { ROOT, DEMO_PROJECT, demoProject, demoWords } from './lib/glass.mjs';
 import { splitRegisterWords } from '../../page/src/model/emulator/registerWords.js';
 import { findZelctl, AdapterError } from '../../page/cli/lcd/zelctl.mjs';
+import { startSimulator } from '../program/lib/live.mjs';
 
 const CLI = join(ROOT, 'page', 'cli', 'zel-lcd.mjs');
 const STANDIN = join(ROOT, 'tests', 'page', 'fixtures', 'zelctl', 'zelctl-standin.mjs');
@@ -220,7 +221,50 @@ test('zelctl: $ZEL_ZELCTL, else beside zel-lcd, else the build folder of the sou
   assert.equal(missing.status, 1);
 });
 
-// The same against the demo simulator goes here once `zelctl lcd` is built: zel-adapter-sim
-// --demo on a private bus (ZEL_VBUS_DIR, ZEL_OBJECTS_DIR) with a control socket, its animation
-// stopped ("demo 0 off") and its LCD memory set with "lcd 0 <bytes>" (byte s is SEG s: 12:34 with
-// the colon is 00050D0B09070207), then build/zel-lcd examples/demo_clock.zlp with no $ZEL_ZELCTL.
+// The same against the demo simulator, with the real zelctl (the build folder's, found as an
+// installed zel-lcd finds the one beside it): its animation stopped and its LCD memory set.
+async function runAgainst(simulator, args, whileRunning = null) {
+  const child = startGroup(process.execPath, [CLI, DEMO_PROJECT, ...args], {
+    cwd: dir, env: { ...process.env, ...simulator.env, ZEL_ZELCTL: '' },
+  });
+  const output = { stdout: '', stderr: '' };
+  child.stdout.on('data', (chunk) => { output.stdout += chunk; });
+  child.stderr.on('data', (chunk) => { output.stderr += chunk; });
+  const exited = new Promise((resolve) => child.once('exit', (status) => resolve(status)));
+  try {
+    if (whileRunning) await whileRunning(child, output);
+    const status = await Promise.race([exited, sleep(30000).then(() => null)]);
+    assert.notEqual(status, null, 'zel-lcd did not end: ' + output.stderr);
+    return { status, ...output };
+  } finally {
+    await endGroup(child);
+  }
+}
+
+test('against the demo board: one reading, an expectation, and a watch that follows the glass', async () => {
+  const simulator = await startSimulator();
+  try {
+    await simulator.control('demo 0 off');
+    await simulator.control('lcd 0 00050D0B09070207'); // 12:34 with the colon
+    const once = await runAgainst(simulator, ['--json']);
+    assert.equal(once.status, 0, once.stderr);
+    const reading = JSON.parse(once.stdout);
+    assert.equal(reading.chip, '0x00F25841');
+    assert.equal(reading.zones.CLOCK, '1234');
+    assert.equal(reading.symbols.COL_5, true);
+
+    const expect = await runAgainst(simulator, ['--zone', 'CLOCK', '--expect', '1234', '--timeout', '10']);
+    assert.equal(expect.status, 0, expect.stderr);
+
+    const watch = await runAgainst(simulator, ['--watch'], async (child, output) => {
+      await until(() => output.stdout.includes('CLOCK: "1234"'), 'the first reading');
+      await simulator.control('lcd 0 00050D0309070B06'); // 12:35, no colon
+      await until(() => output.stdout.includes('CLOCK: "1235"'), 'the change');
+      process.kill(child.pid, 'SIGINT');
+    });
+    assert.equal(watch.status, 0, watch.stderr);
+    assert.deepEqual(watch.stdout.trim().split('\n').map((line) => line.slice(0, 13)), ['CLOCK: "1234"', 'CLOCK: "1235"']);
+  } finally {
+    await simulator.close();
+  }
+});

@@ -3,9 +3,10 @@
 // the demo board animating. The program runs exactly this on its GUI thread inside each page round,
 // so the longest tick is the longest the window cannot answer because of the mirror (goal: under
 // 2 ms on a healthy adapter). Prints the mean (the benchmark's time) and, as counters, the longest
-// tick and the 99th percentile, in milliseconds.
+// tick and the 99th and 99.9th percentiles, in milliseconds (on a loaded machine the longest
+// tick is mostly the scheduler's; the percentiles show the tick's own cost).
 //
-//   mirror_tick_bench [--benchmark_min_time=2s]
+//   mirror_tick_bench [--benchmark_min_time=2]
 //
 //   CortexM   the demo Cortex-M0 board (a tick every 15 ms in the program)
 //   C8051     an 8051-class board: stop, 72 single-byte accesses, free run (every 200 ms)
@@ -64,6 +65,7 @@ void TickTime(benchmark::State& state, const char* setup) {
     std::sort(ms.begin(), ms.end());
     state.counters["max_ms"] = ms.back();
     state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+    state.counters["p999_ms"] = ms[ms.size() * 999 / 1000];
 }
 
 BENCHMARK_CAPTURE(TickTime, CortexM, "pid=0x5200,board=m0-demo")->Unit(benchmark::kMillisecond);

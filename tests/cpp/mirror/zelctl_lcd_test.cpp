@@ -46,7 +46,7 @@ std::string JsonWords(std::uint8_t value) {
 
 class ZelctlLcd : public test::ObjectsFolderTest {
 protected:
-    void StartSim(std::initializer_list<std::string> setups) {
+    void StartSim(const std::vector<std::string>& setups) {
         m_sim = std::make_unique<RunningSim>(setups);
         ASSERT_TRUE(m_sim->Started());
         ASSERT_EQ(::setenv("ZEL_VBUS_DIR", m_sim->Sim().BusDir().c_str(), 1), 0);
@@ -91,28 +91,33 @@ TEST_F(ZelctlLcd, OneReadingPlainOrJsonOfTheChosenAdapter) {
 TEST_F(ZelctlLcd, FailuresSayWhyAndExit1) {
     struct Case {
         const char* what;
-        const char* setup;
+        std::vector<std::string> setups;
         std::vector<std::string> args;
         int status;
         std::string err;  // the start of standard error
     };
     const Case cases[] = {
-        {"no adapter", "board=m0,plugged=no", {"lcd"}, 1, "zelctl: There is no Zel-Link connected to a USB port.\n"},
-        {"no powered target", "board=m0,power=off", {"lcd"}, 1,
+        {"no adapter", {"board=m0,plugged=no"}, {"lcd"}, 1, "zelctl: There is no Zel-Link connected to a USB port.\n"},
+        {"no powered target", {"board=m0,power=off"}, {"lcd"}, 1,
          "zelctl: no target answers on the adapter (is the board powered?)\n"},
-        {"an unknown core", "board=m7", {"lcd", "--json"}, 1, "zelctl: the target cannot be read: Unsupported processor type\n"},
-        {"an adapter number past the end", "board=m0", {"lcd", "--adapter", "3"}, 1, "zelctl: no adapter 3 (1 found)\n"},
-        {"an ID nobody has", "id=11111111,board=m0", {"lcd", "--id", "deadbeef"}, 1,
+        {"an unknown core", {"board=m7"}, {"lcd", "--json"}, 1,
+         "zelctl: the target cannot be read: Unsupported processor type\n"},
+        {"an adapter number past the end", {"board=m0"}, {"lcd", "--adapter", "3"}, 1,
+         "zelctl: no adapter 3 (1 found)\n"},
+        {"an ID nobody has", {"id=11111111,board=m0"}, {"lcd", "--id", "deadbeef"}, 1,
          "zelctl: no adapter with ID deadbeef\n"},
-        {"both choices", "board=m0", {"lcd", "--adapter", "0", "--id", "1"}, 2, "zelctl: give --adapter or --id, not both\n"},
-        {"a bad ID", "board=m0", {"lcd", "--id", "xyz"}, 2, "zelctl: --id takes an adapter ID"},
-        {"an unknown word", "board=m0", {"lcd", "now"}, 2, "zelctl: unknown argument \"now\"\n"},
+        {"several adapters, none named", {"id=11111111,board=m0", "id=22222222,board=m0"}, {"lcd"}, 1,
+         "zelctl: 2 adapters found: name one with --adapter N or --id HEX (see zelctl list)\n"},
+        {"both choices", {"board=m0"}, {"lcd", "--adapter", "0", "--id", "1"}, 2,
+         "zelctl: give --adapter or --id, not both\n"},
+        {"a bad ID", {"board=m0"}, {"lcd", "--id", "xyz"}, 2, "zelctl: --id takes an adapter ID"},
+        {"an unknown word", {"board=m0"}, {"lcd", "now"}, 2, "zelctl: unknown argument \"now\"\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        StartSim({c.setup});
+        StartSim(c.setups);
         const ProgramResult result = RunProgram(ZELCTL, c.args, {}, 20000);
         EXPECT_EQ(result.exitStatus, c.status);
         EXPECT_EQ(result.out, "");

@@ -13,8 +13,9 @@
 //                    15 ms period held, at least 60 a second)
 //   host cost        CPU of zel-segview and of its web process while mirroring the animated demo,
 //                    over S seconds, from /proc (goal: under 5 % of one core for zel-segview)
-// The page side is observed inside the page: a timer there compares the canvas with the
-// expectation, so the figures hold no WebDriver round trips.
+// The page side is observed inside the page (each render of the canvas noted with its time and
+// what it shows lit, each registerValue write counted), so the figures hold no WebDriver round
+// trips; the program and the benchmark share the machine's clock.
 import { readFileSync } from 'node:fs';
 import { waitFor } from '../lib/webdriver.mjs';
 import { groupMembers } from '../../lib/processes.mjs';
@@ -51,24 +52,39 @@ try {
     { what: 'the mirror', timeoutMs: 20000 });
 
   // ---- glass to pixels ----
-  const latencies = [];
+  // Every render of the canvas is noted in the page with its time and the paths it shows lit;
+  // afterwards each change is matched with the first render after it that shows it.
+  await session.execute(`
+    window.__renders = [];
+    const canvas = window.zelPage.canvas;
+    const render = canvas.renderAll;
+    canvas.renderAll = function (...args) {
+      const result = render.apply(this, args);
+      window.__renders.push([Date.now(), ${LIT_IN_PAGE}.join(' ')]);
+      return result;
+    };`);
+  const changes = [];
   let previous = '';
   for (let i = 0; i < CHANGES; i++) {
     const bytes = nextPicture(previous);
     previous = pathsLitBy(bytes).join(' ');
-    const shown = session.executeAsync(`
-      const [expected, done] = arguments;
-      const look = () => (${LIT_IN_PAGE}.join(' ') === expected ? done(Date.now()) : setTimeout(look, 1));
-      look();`, [previous]);
-    await sleep(5); // the page's watcher is in place
-    const changed = Date.now();
+    changes.push({ at: Date.now(), shows: previous });
     await simulator.control(`lcd 0 ${memoryHex(bytes)}`);
-    latencies.push((await shown) - changed);
+    await sleep(50 + Math.random() * 20); // shown before the next, at no fixed phase to the ticks
+  }
+  await sleep(500);
+  const renders = await session.execute('return window.__renders;');
+  const latencies = [];
+  let missed = 0;
+  for (const change of changes) {
+    const render = renders.find(([at, shows]) => at >= change.at && shows === change.shows);
+    if (render) latencies.push(render[0] - change.at);
+    else missed++;
   }
   latencies.sort((a, b) => a - b);
   console.log(`glass to pixels over ${CHANGES} changes: median ${percentile(latencies, 0.5)} ms, ` +
-    `p95 ${percentile(latencies, 0.95)} ms, max ${latencies.at(-1)} ms (goal: median <= 30 ms)`);
-
+    `p95 ${percentile(latencies, 0.95)} ms, max ${latencies.at(-1)} ms (goal: median <= 30 ms)` +
+    (missed ? `; ${missed} changes never shown` : ''));
   // ---- mirror rate ----
   await session.execute(`
     window.__mirrorRate = { writes: 0, changes: 0, last: '' };
@@ -81,7 +97,6 @@ try {
   const RATE_MS = 10000;
   const rateStart = Date.now();
   let sent = 0;
-  previous = '';
   while (Date.now() - rateStart < RATE_MS) {
     const bytes = nextPicture(previous);
     previous = pathsLitBy(bytes).join(' ');
