@@ -30,8 +30,13 @@ async function holdAdapter(id, env) {
     child.stdin.write(`${line}\n`);
     return (await answers.next()).value;
   };
-  assert.equal(await ask(`bind ${id}`), 'ok');
-  assert.equal(await ask('global-lock'), 'locked');
+  try {
+    assert.equal(await ask(`bind ${id}`), 'ok');
+    assert.equal(await ask('global-lock'), 'locked');
+  } catch (error) {
+    await endGroup(child);
+    throw error;
+  }
   return child;
 }
 
