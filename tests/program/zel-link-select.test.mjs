@@ -106,7 +106,9 @@ describe('the Zel-Link dialog in the program', { skip }, () => {
 
     await waitFor(() => !findWindow('Zel-Link'), { what: 'the dialog to close' });
     const log = async (id) => simulator.control(`log? ${indices[id]}`);
-    await waitFor(async () => (await log(chosenId)).length >= 10, { what: `commands to ${chosenId}`, timeoutMs: 10000 });
+    // The view connects to the chosen adapter's target (the connection settings, command 0xA2).
+    await waitFor(async () => (await log(chosenId)).some((line) => line.startsWith('A2')),
+      { what: `the target connected through ${chosenId}`, timeoutMs: 10000 });
     await sleep(1000);
     for (const id of IDS.filter((other) => other !== chosenId)) {
       assert.deepEqual(await log(id), [], `no command to ${id}`);
