@@ -182,6 +182,16 @@ std::string ReadingLine(const std::string& chip, const std::string& registerValu
     return line + "]}\n";
 }
 
+// Why the first reading did not come: no adapter (or the adapter lock refused), a target that
+// answered but could not be read, or none answering.
+std::string NoReadingReason(CZelICE& session, const CMirrorTick& tick, const CMemoryPageDocument& page) {
+    if (!session.IsOpen()) return tick.LastFailure().empty() ? kNoAdapterMessage : tick.LastFailure();
+    if (page.EverConnected() && !tick.LastFailure().empty()) {
+        return "the target cannot be read: " + tick.LastFailure();
+    }
+    return "no target answers on the adapter (is the board powered?)";
+}
+
 }  // namespace
 
 int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err) {
@@ -202,6 +212,9 @@ int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err) {
         wanted.wantedId = WantedAdapterId(session, options);
     } catch (const CICEException& failure) {
         std::fprintf(err, "zelctl: %s\n", failure.MessageUtf8().c_str());
+        return 1;
+    } catch (const std::exception& failure) {
+        std::fprintf(err, "zelctl: %s\n", failure.what());
         return 1;
     }
 
@@ -239,15 +252,7 @@ int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err) {
             reading = false;
             std::fputs("zelctl: Connection Lost.\n", err);
         } else if (last.empty() && std::chrono::steady_clock::now() - started >= kFirstReadingWithin) {
-            if (!session.IsOpen()) {
-                std::string why = tick.LastFailure();
-                if (why.empty()) why = kNoAdapterMessage;
-                std::fprintf(err, "zelctl: %s\n", why.c_str());
-            } else if (page.EverConnected() && !tick.LastFailure().empty()) {
-                std::fprintf(err, "zelctl: the target cannot be read: %s\n", tick.LastFailure().c_str());
-            } else {
-                std::fputs("zelctl: no target answers on the adapter (is the board powered?)\n", err);
-            }
+            std::fprintf(err, "zelctl: %s\n", NoReadingReason(session, tick, page).c_str());
             status = 1;
             break;
         }
@@ -255,7 +260,12 @@ int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err) {
     }
     // Leaving as switching Emulator Mode off does: the target restored, the session closed.
     page.SetEmulatorMode(false);
-    tick.Run(&page);
+    try {
+        tick.Run(&page);
+    } catch (const std::exception& failure) {
+        std::fprintf(err, "zelctl: %s\n", failure.what());
+        status = 1;
+    }
     return status;
 }
 
