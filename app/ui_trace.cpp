@@ -31,15 +31,20 @@ void AddPlace(JsonBuilder* builder, GtkWidget* widget) {
     json_builder_end_array(builder);
 }
 
+// Opens one item of a window's content, {"kind": text, ...}; the caller adds the rest and ends it.
+void BeginItem(JsonBuilder* builder, const char* kind, const char* text) {
+    json_builder_begin_object(builder);
+    json_builder_set_member_name(builder, kind);
+    json_builder_add_string_value(builder, text);
+}
+
 // The window's content in drawing order: {"label":text}, {"button":text, "enabled":bool} (with
 // "checked":bool for radio and check buttons), {"group":caption} before what the group holds,
 // {"image":[w,h]}, each with its place.
 void Describe(JsonBuilder* builder, GtkWidget* widget) {
     if (!gtk_widget_get_visible(widget)) return;
     if (GTK_IS_LABEL(widget)) {
-        json_builder_begin_object(builder);
-        json_builder_set_member_name(builder, "label");
-        json_builder_add_string_value(builder, gtk_label_get_text(GTK_LABEL(widget)));
+        BeginItem(builder, "label", gtk_label_get_text(GTK_LABEL(widget)));
         // A mnemonic shows as its key's name: "a" for "_About...".
         const guint mnemonic = gtk_label_get_mnemonic_keyval(GTK_LABEL(widget));
         const gchar* key = mnemonic != GDK_KEY_VoidSymbol ? gdk_keyval_name(gdk_keyval_to_lower(mnemonic)) : nullptr;
@@ -50,9 +55,7 @@ void Describe(JsonBuilder* builder, GtkWidget* widget) {
         AddPlace(builder, widget);
         json_builder_end_object(builder);
     } else if (GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) != nullptr) {
-        json_builder_begin_object(builder);
-        json_builder_set_member_name(builder, "button");
-        json_builder_add_string_value(builder, gtk_button_get_label(GTK_BUTTON(widget)));
+        BeginItem(builder, "button", gtk_button_get_label(GTK_BUTTON(widget)));
         json_builder_set_member_name(builder, "enabled");
         json_builder_add_boolean_value(builder, gtk_widget_is_sensitive(widget));
         if (GTK_IS_TOGGLE_BUTTON(widget)) {
@@ -63,9 +66,7 @@ void Describe(JsonBuilder* builder, GtkWidget* widget) {
         json_builder_end_object(builder);
     } else if (GTK_IS_FRAME(widget) && gtk_frame_get_label(GTK_FRAME(widget)) != nullptr) {
         // A group box: its caption, then what it holds.
-        json_builder_begin_object(builder);
-        json_builder_set_member_name(builder, "group");
-        json_builder_add_string_value(builder, gtk_frame_get_label(GTK_FRAME(widget)));
+        BeginItem(builder, "group", gtk_frame_get_label(GTK_FRAME(widget)));
         AddPlace(builder, widget);
         json_builder_end_object(builder);
     } else if (GTK_IS_IMAGE(widget) && gtk_image_get_storage_type(GTK_IMAGE(widget)) == GTK_IMAGE_PIXBUF) {

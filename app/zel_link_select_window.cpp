@@ -110,7 +110,8 @@ void CZelLinkSelectWindow::BuildGroup() {
     GSList* members = gtk_radio_button_get_group(GTK_RADIO_BUTTON(m_noneChecked));
     for (int k = 0; k < kMaxZelLinkButtons; ++k) {
         // Until shown, a button has the template's placeholder text.
-        GtkWidget* button = gtk_radio_button_new_with_label(members, ZelLinkButtonText(static_cast<std::uint32_t>(k + 1)).c_str());
+        const std::string placeholder = ZelLinkButtonText(static_cast<std::uint32_t>(k + 1));
+        GtkWidget* button = gtk_radio_button_new_with_label(members, placeholder.c_str());
         members = gtk_radio_button_get_group(GTK_RADIO_BUTTON(button));
         gtk_widget_set_no_show_all(button, TRUE);
         const ZelLinkButtonCell cell = ZelLinkButtonCellOf(k);

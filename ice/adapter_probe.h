@@ -4,7 +4,12 @@
 // information and makes it blink (under its adapter lock, or not at all when another program holds
 // it). When a command to the probed adapter fails it waits 350 ms, calls `onProbeFailed` (from the
 // probe thread: the GUI must hop to its own thread, never touch widgets here) and then waits for
-// Stop. The thread writes "Thread close\n" to standard output when it ends.
+// Stop. The thread writes "Thread close\n" to standard output when it ends. Its pauses end early
+// when Stop is asked, so closing the dialog waits at most for one blink.
+//
+// `adapterIds` is the list the dialog shows, as ListAdapterIds gave it (ice/adapter_choice.h): the
+// probe finds the adapter of each ID through the session's listing, so a left-out adapter shifts
+// no button.
 //
 // GUI-free: the GTK dialog and the tests drive it the same way.
 

@@ -12,6 +12,13 @@ bool ParseNumber(std::string_view text, std::uint32_t& value) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+bool ParseHexNumber(std::string_view text, std::uint32_t& value) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    if (text.empty()) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
 bool ParseHexBytes(std::string_view text, std::vector<std::uint8_t>& bytes) {
     if (text.size() % 2 != 0) return false;
     std::vector<std::uint8_t> parsed;

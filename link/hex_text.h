@@ -14,6 +14,10 @@ namespace zel::link {
 // False for anything else than such a number (a sign, a space, too many digits).
 bool ParseNumber(std::string_view text, std::uint32_t& value);
 
+// A number in hex digits alone, with or without 0x (an adapter ID as `zelctl` and `list` show it:
+// 1a2b3c4d); false for anything else or more than 32 bits.
+bool ParseHexNumber(std::string_view text, std::uint32_t& value);
+
 // Appends the bytes `text` spells to `bytes`; false (and `bytes` as it was) for an odd number of
 // digits or a character that is not one. The empty text spells no bytes.
 bool ParseHexBytes(std::string_view text, std::vector<std::uint8_t>& bytes);

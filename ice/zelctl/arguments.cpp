@@ -32,6 +32,13 @@ bool ParseArguments(std::span<char* const> arguments, Arguments& parsed, std::st
                 return false;
             }
             parsed.adapter = index;
+        } else if (word == "--id") {
+            std::uint32_t id = 0;
+            if (!link::ParseHexNumber(value, id)) {
+                error = "--id takes an adapter ID in hex digits, not \"" + std::string(value) + "\"";
+                return false;
+            }
+            parsed.adapterId = id;
         } else if (word == "--kind") {
             parsed.family = nullptr;
             for (const FamilyName& family : kFamilies) {
@@ -46,6 +53,10 @@ bool ParseArguments(std::span<char* const> arguments, Arguments& parsed, std::st
             error = "unknown option " + std::string(word);
             return false;
         }
+    }
+    if (parsed.adapter && parsed.adapterId) {
+        error = "give --adapter or --id, not both";
+        return false;
     }
     return true;
 }

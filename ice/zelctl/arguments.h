@@ -1,11 +1,13 @@
 #pragma once
 // zelctl's command line after the command name: positional words and the options
-//   --adapter N                 the adapter's global index, as `zelctl list` numbers them (default 0)
+//   --adapter N                 the adapter's global index, as `zelctl list` numbers them
+//   --id HEX                    the adapter with this ID (as `zelctl id` prints it)
 //   --kind cortex-m|8051        the target family (default cortex-m)
 // Numbers and byte strings are written as link/hex_text.h reads them. Parsing answers false with a
 // reason for the user.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,7 +19,8 @@ namespace zel::zelctl {
 
 struct Arguments {
     std::vector<std::string_view> words;  // the positional ones, in order
-    unsigned adapter = 0;
+    std::optional<unsigned> adapter;
+    std::optional<std::uint32_t> adapterId;
     const TargetFamily* family = &kCortexMFamily;
     bool familyGiven = false;
 };

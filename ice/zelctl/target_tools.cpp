@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ice/adapter_probe.h"
 #include "ice/ice_exception.h"
 #include "ice/session_texts.h"
 #include "ice/target_connect.h"
 #include "ice/zel_ice.h"
+#include "ice/zelctl/command_line_choice.h"
 #include "link/hex_text.h"
 
 namespace zel::zelctl {
@@ -15,25 +17,23 @@ namespace {
 constexpr std::size_t kDumpBytesPerLine = 16;
 constexpr std::uint32_t kReadPiece = 4096;  // read and printed piece by piece: any length, little memory
 
-// A failure of zelctl's own, reported like the session's.
-class ToolError : public std::runtime_error {
+// Closes the session (and lets its adapter lock go) however the tool ends.
+class ClosedAtEnd {
 public:
-    using std::runtime_error::runtime_error;
-};
-
-// Finds the adapters and settles on adapter `index`: the others are closed again, and its firmware
-// version is known (it decides how memory is written).
-void OpenAdapter(CZelICE& session, unsigned index) {
-    session.FindAdapters(false);
-    const unsigned count = session.GetAdapterCount();
-    if (count == 0) throw CICEException(kNoAdapterMessage);
-    if (index >= count) {
-        throw ToolError("no adapter " + std::to_string(index) + " (" + std::to_string(count) + " found)");
+    explicit ClosedAtEnd(CZelICE& session) : m_session(session) {}
+    ~ClosedAtEnd() {
+        try {
+            m_session.Close();
+        } catch (const std::runtime_error&) {
+            // The lock could not be released; ending the process lets it go.
+        }
     }
-    session.SelectAdapter(index);
-    session.KeepSelectedOnly();
-    session.GetFirmwareInfo(-1);
-}
+    ClosedAtEnd(const ClosedAtEnd&) = delete;
+    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+
+private:
+    CZelICE& m_session;
+};
 
 // ---- The words ----------------------------------------------------------------------------------
 
@@ -110,11 +110,16 @@ void Write(CZelICE& session, const ToolInput& input, std::FILE*) {
     session.WriteMemory(input.address, input.bytes.data(), static_cast<std::uint32_t>(input.bytes.size()), true);
 }
 
+void Blink(CZelICE& session, const ToolInput&, std::FILE*) {
+    session.Blink(CAdapterProbe::kBlinkMask, CAdapterProbe::kBlinkIntervalMs, CAdapterProbe::kBlinkCount);
+}
+
 constexpr Tool kTools[] = {
     {"id", "", false, &NoWords, &Id},
     {"read", " ADDRESS LENGTH [--kind cortex-m|8051]", true, &AddressAndLength, &Read},
     {"write", " ADDRESS HEXBYTES [--kind cortex-m|8051]", true, &AddressAndBytes, &Write},
     {"word", " ADDRESS", true, &AddressWord, &Word},
+    {"blink", "", false, &NoWords, &Blink},
 };
 
 // What a tool takes, read from its syntax: the words before the first option, and --kind.
@@ -145,13 +150,15 @@ bool PrepareTool(const Tool& tool, const Arguments& arguments, ToolInput& input,
 int RunTool(const Tool& tool, CZelICE& session, const Arguments& arguments, const ToolInput& input, std::FILE* out,
             std::FILE* err) {
     try {
-        OpenAdapter(session, arguments.adapter);
+        ClosedAtEnd closed(session);
+        CommandLineChoice choice(arguments.adapter, arguments.adapterId);
+        if (const int status = OpenChosenAdapter(session, choice, err); status != 0) return status;
         if (tool.needsTarget) ConnectTarget(session, *arguments.family);
         tool.run(session, input, out);
         return 0;
     } catch (const CICEException& error) {
         std::fprintf(err, "zelctl: %s\n", error.MessageUtf8().c_str());
-    } catch (const std::runtime_error& error) {  // ours, or an adapter's shared area that failed
+    } catch (const std::runtime_error& error) {  // an adapter's shared area or lock that failed
         std::fprintf(err, "zelctl: %s\n", error.what());
     }
     return 1;

@@ -5,12 +5,12 @@
 //                                      (%08x), a colon, then up to 16 bytes a line (" %02x" each)
 //   write ADDRESS HEXBYTES [--kind K]  target memory (WriteMemory); prints nothing
 //   word ADDRESS                       one target word (ReadWord), as %08x
-// Each finds the adapters, selects --adapter N, keeps only it open and reads its firmware
+//   blink                              the adapter's lights flash as in the selection dialog
+// Each opens the session as the program does, on the adapter --adapter N or --id HEX names
+// (command_line_choice.h), holding the adapter lock until it ends, and reads its firmware
 // information; the target tools then connect to the target as the LCD mirror does
-// (ConnectTarget). An adapter error prints "zelctl: <the session's message>" and gives 1.
-//
-// They do not take the cross-process adapter lock yet: another program driving the same adapter
-// meanwhile is not kept out (each command still travels under the adapter's shared command area).
+// (ConnectTarget). An adapter error prints "zelctl: <the session's message>" and gives 1, so does
+// an adapter another program holds ("zelctl: An Zelvora ICE/ICP program is already running!...").
 
 #include <cstdint>
 #include <cstdio>
@@ -48,8 +48,9 @@ std::span<const Tool> Tools();
 // Checks the arguments for `tool` into `input`; false with a reason for the user.
 bool PrepareTool(const Tool& tool, const Arguments& arguments, ToolInput& input, std::string& error);
 
-// Opens the adapter and, when the tool needs it, the target; runs the tool. Returns the exit
-// status: 0, or 1 after an adapter error, which it writes to `err`.
+// Opens the adapter and, when the tool needs it, the target; runs the tool; closes. Returns the
+// exit status: 0; 2 when several adapters need a choice; 1 after any other failure. Why goes to
+// `err`.
 int RunTool(const Tool& tool, CZelICE& session, const Arguments& arguments, const ToolInput& input, std::FILE* out,
             std::FILE* err);
 

@@ -1,10 +1,12 @@
 // zelctl: a command-line companion of zel-segview for Zel-Link adapters, real or simulated.
 //
 //   zelctl list                  the adapters found, one line each (see list_command.h)
-//   zelctl id | read | write | word ...   tools on one adapter (see target_tools.h)
+//   zelctl id | read | write | word | blink ...   tools on one adapter (see target_tools.h), which
+//                                take it as zel-segview does: under its adapter lock
 //
-// Exit status: 0 done, 1 an adapter error (written as "zelctl: <message>"), 2 wrong usage (the
-// usage follows the reason).
+// Exit status: 0 done, 1 an adapter error (written as "zelctl: <message>"; also when another
+// program holds the adapter), 2 wrong usage (the usage follows the reason) or several adapters and
+// none named (they are listed).
 
 #include <cstdio>
 #include <cstring>
@@ -16,17 +18,18 @@
 #include "ice/zelctl/lcd_command.h"
 #include "ice/zelctl/list_command.h"
 #include "ice/zelctl/target_tools.h"
+#include "lock/ice_global_mutex.h"
 
 namespace {
 
 void PrintUsage(std::FILE* out) {
     std::fputs("usage: zelctl list\n", out);
     for (const zel::zelctl::Tool& tool : zel::zelctl::Tools()) {
-        std::fprintf(out, "       zelctl %s%s [--adapter N]\n", tool.name, tool.syntax);
+        std::fprintf(out, "       zelctl %s%s [--adapter N | --id HEX]\n", tool.name, tool.syntax);
     }
-    std::fputs("ADDRESS and LENGTH are decimal, or hex after 0x; N is the adapter's number in `zelctl list`\n"
-               "(default 0). id, read, write and word do not take the adapter lock yet: they do not keep\n"
-               "other programs off the adapter meanwhile.\n",
+    std::fputs("ADDRESS and LENGTH are decimal, or hex after 0x; N is the adapter's number in `zelctl list`,\n"
+               "HEX its ID as `zelctl id` prints it; with one adapter neither is needed. The adapter is held\n"
+               "as zel-segview holds it: no other program drives it meanwhile.\n",
                out);
 }
 
@@ -61,7 +64,8 @@ int main(int argc, char** argv) {
             !zel::zelctl::PrepareTool(tool, arguments, input, error)) {
             return Usage(error);
         }
-        zel::CZelICE session(nullptr);
+        zel::CICEGlobalMutex lock;
+        zel::CZelICE session(&lock);
         return zel::zelctl::RunTool(tool, session, arguments, input, stdout, stderr);
     }
     return Usage("unknown command \"" + command + "\"");

@@ -30,8 +30,13 @@ async function holdAdapter(id, env) {
     child.stdin.write(`${line}\n`);
     return (await answers.next()).value;
   };
-  assert.equal(await ask(`bind ${id}`), 'ok');
-  assert.equal(await ask('global-lock'), 'locked');
+  try {
+    assert.equal(await ask(`bind ${id}`), 'ok');
+    assert.equal(await ask('global-lock'), 'locked');
+  } catch (error) {
+    await endGroup(child);
+    throw error;
+  }
   return child;
 }
 
@@ -41,6 +46,7 @@ describe('the Zel-Link dialog in the program', { skip }, () => {
   let holder;
   let program;
   let env;
+  let takenId;  // the adapter the first program opened
 
   before(async () => {
     folder = mkdtempSync(join(tmpdir(), 'zel-select-'));
@@ -71,12 +77,8 @@ describe('the Zel-Link dialog in the program', { skip }, () => {
   }
 
   test('Emulator Mode brings the dialog with the three adapters, the held one disabled; OK opens the chosen one only', async () => {
-    // The mode switch is the page's first control. Keys that come before the page has loaded are
-    // lost (the switch is not there yet), and nothing outside the page shows when it has: give
-    // it the time it takes on a loaded machine.
-    await sleep(4000);
     const from = program.trace.length;
-    await program.keys('Tab', 'space');
+    await program.switchMode();
     const box = await program.waitForTrace((entry) => entry.window === 'Zel-Link', 'the Zel-Link dialog',
       { from, timeoutMs: 15000 });
 
@@ -104,11 +106,37 @@ describe('the Zel-Link dialog in the program', { skip }, () => {
 
     await waitFor(() => !findWindow('Zel-Link'), { what: 'the dialog to close' });
     const log = async (id) => simulator.control(`log? ${indices[id]}`);
-    await waitFor(async () => (await log(chosenId)).length >= 10, { what: `commands to ${chosenId}`, timeoutMs: 10000 });
+    // The view connects to the chosen adapter's target (the connection settings, command 0xA2).
+    await waitFor(async () => (await log(chosenId)).some((line) => line.startsWith('A2')),
+      { what: `the target connected through ${chosenId}`, timeoutMs: 10000 });
     await sleep(1000);
     for (const id of IDS.filter((other) => other !== chosenId)) {
       assert.deepEqual(await log(id), [], `no command to ${id}`);
     }
     assert.equal(await program.ended(0), undefined, 'the program goes on');
+    takenId = chosenId;
+  });
+
+  test('a second program finds the adapter the first one took disabled too, and SIGTERM ends it with the dialog up', async (t) => {
+    assert.ok(takenId, 'the first test took an adapter');
+    const second = await Program.start({ env });
+    try {
+      const from = second.trace.length;
+      await second.switchMode();
+      const box = await second.waitForTrace((entry) => entry.window === 'Zel-Link', 'the second program\'s dialog',
+        { from, timeoutMs: 15000 });
+      const enabled = box.content.filter((item) => item.button?.startsWith('ID: ') && item.enabled).map((item) => item.button);
+      assert.deepEqual(enabled, IDS.filter((id) => id !== HELD && id !== takenId).map((id) => `ID: ${id}`));
+
+      const asked = Date.now();
+      process.kill(second.pid, 'SIGTERM');
+      const status = await second.ended(2000);
+      assert.notEqual(status, undefined, `still running ${Date.now() - asked} ms after SIGTERM`);
+      t.diagnostic(`ended ${Date.now() - asked} ms after SIGTERM`);
+      assert.equal(status, 0);
+    } finally {
+      await second.close();
+    }
+    assert.equal(await program.ended(0), undefined, 'the first program goes on');
   });
 });

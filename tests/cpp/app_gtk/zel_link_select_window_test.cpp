@@ -68,6 +68,26 @@ private:
     CZelLinkSelectWindow m_window;
 };
 
+// A key pressed and released in `window`, as the display would deliver it.
+void PressKey(GtkWidget* window, guint keyval) {
+    GdkDisplay* display = gtk_widget_get_display(window);
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    ASSERT_TRUE(gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count));
+    for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = keyval;
+        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        event->key.group = static_cast<guint8>(keys[0].group);
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    g_free(keys);
+}
+
 class ZelLinkSelectWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { ZEL_NEED_GTK_DISPLAY(); }
@@ -177,7 +197,8 @@ TEST_F(ZelLinkSelectWindowTest, DuplicateIdsOrMoreThanTenShowTheErrorWithOkAlone
         EXPECT_FALSE(Shown(window->Cancel()));
         EXPECT_TRUE(Shown(window->Ok()));
         const Place ok = PlaceOf(window->Ok());
-        EXPECT_LE(std::abs(ok.CentreX() - window.Width() / 2), 1) << ok.x << "+" << ok.width << " in " << window.Width();
+        EXPECT_LE(std::abs(ok.CentreX() - window.Width() / 2), 1)
+            << ok.x << "+" << ok.width << " in " << window.Width();
         EXPECT_EQ(window->InitialChoice(), -1);
         EXPECT_EQ(window->CheckedButton(), -1);
     }
@@ -193,6 +214,32 @@ TEST_F(ZelLinkSelectWindowTest, CheckingAButtonTellsWhichOneNotTheCheckMadeAtSta
     EXPECT_EQ(pointed, (std::vector<int>{6, 0}));
     EXPECT_EQ(window->CheckedButton(), 0);
     EXPECT_EQ(window->InitialChoice(), 3);
+}
+
+TEST_F(ZelLinkSelectWindowTest, ReturnOnTheCheckedButtonPressesOkAndEscapeCloses) {
+    struct Case {
+        const char* name;
+        guint key;
+        int response;
+    };
+    const Case cases[] = {
+        {"Return", GDK_KEY_Return, GTK_RESPONSE_OK},
+        {"Escape", GDK_KEY_Escape, GTK_RESPONSE_DELETE_EVENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownWindow window(Ids(3));
+        int response = GTK_RESPONSE_NONE;
+        g_signal_connect(window->Dialog(), "response", G_CALLBACK(+[](GtkDialog*, int id, gpointer into) {
+                             *static_cast<int*>(into) = id;
+                         }),
+                         &response);
+        // The checked button has the window's focus.
+        ASSERT_EQ(gtk_window_get_focus(GTK_WINDOW(window->Dialog())), window->Button(0));
+        PressKey(GTK_WIDGET(window->Dialog()), c.key);
+        EXPECT_TRUE(RunMainLoopUntil([&] { return response != GTK_RESPONSE_NONE; }));
+        EXPECT_EQ(response, c.response);
+    }
 }
 
 }  // namespace

@@ -90,6 +90,21 @@ TEST_F(ProbeTest, ThePointedAdapterBlinksAndPointingElsewhereMovesTheBlinking) {
     EXPECT_EQ(LightChanges(0), after) << "stopped: no more blinking";
 }
 
+TEST_F(ProbeTest, AnAdapterLeftOutOfTheListShiftsNoButton) {
+    CZelICE& session = Found({"pid=0x5202,id=7F000001", kA, kB});
+    ASSERT_EQ(Sim().Control("fault 0 flash-fail"), "ok\n");
+    const std::vector<std::uint32_t> ids = ListAdapterIds(session);
+    ASSERT_EQ(ids, (std::vector<std::uint32_t>{A, B}));
+    ::testing::internal::CaptureStdout();
+    {
+        CAdapterProbe probe(session, *m_lock, ids, 0, {});
+        EXPECT_TRUE(Blinked(1, kOneBlink)) << "the button of A blinks A";
+    }
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(LightChanges(0), 0u);
+    EXPECT_EQ(LightChanges(2), 0u);
+}
+
 TEST_F(ProbeTest, AnAdapterAnotherProgramHoldsIsAskedButNotBlinked) {
     CZelICE& session = Found({kA, kB});
     const std::vector<std::uint32_t> ids = ListAdapterIds(session);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,14 @@ TEST_P(ZelctlToolTest, PrintsWhatItReadsAndConnectsAsTheMirrorDoes) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out, c.out);
     std::vector<std::string> log = LogLines(Sim().Control(std::string("log? ") + c.adapter));
-    ASSERT_GE(log.size(), 2 + c.sent.size());
-    log.erase(log.begin(), log.begin() + 2);  // the firmware-information query, twice
+    // What the tool sent follows the last firmware-information query (the open identifies the
+    // adapter first, then asks for its firmware).
+    const auto lastQuery = std::find_if(log.rbegin(), log.rend(), [](const std::string& line) {
+        return line.find_first_not_of('F') == std::string::npos;  // a packet of 0xFF bytes
+    });
+    ASSERT_NE(lastQuery, log.rend());
+    log.erase(log.begin(), lastQuery.base());
+    ASSERT_GE(log.size(), c.sent.size());
     log.resize(c.sent.size());
     EXPECT_EQ(log, c.sent);
 }
@@ -51,15 +58,16 @@ TEST_P(ZelctlToolTest, PrintsWhatItReadsAndConnectsAsTheMirrorDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Tools, ZelctlToolTest,
     ::testing::Values(
-        ToolCase{"id", {"id"}, "1a2b3c4d\n", {}},
+        ToolCase{"id", {"id", "--adapter", "0"}, "1a2b3c4d\n", {}},
+        ToolCase{"id_by_id", {"id", "--id", "00c0ffee"}, "00c0ffee\n", {}, "1"},
         ToolCase{"id_of_adapter_1", {"id", "--adapter", "1"}, "00c0ffee\n", {}, "1"},
         ToolCase{"word",
-                 {"word", "0x20000004"},
+                 {"word", "0x20000004", "--id", "1A2B3C4D"},
                  "77665544\n",
                  {LogLine(Command(0xA2, {1000, 0x400, 3300, 1, 0})),
                   LogLine(BatchCommand(0xB9, {{0x20000004, 0, 0xFFFFFFFF}}, false, true))}},
         ToolCase{"read_two_lines",
-                 {"read", "536870913", "17"},
+                 {"read", "536870913", "17", "--adapter", "0"},
                  "20000001: 11 22 33 44 55 66 77 88 99 aa bb cc dd ee ff 42\n20000011: 42\n",
                  {LogLine(Command(0xA2, {1000, 0x400, 3300, 1, 0})), LogLine(Command(0xB7, {0x20000001, 17}))}},
         ToolCase{"read_8051_register",
@@ -71,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProcessesTest, ZelctlWriteLandsInTargetMemory) {
     StartSim(kBoards);
-    const ProgramResult run = RunProgram(ZELCTL, {"write", "0x20000100", "CAFEbabe01"});
+    const ProgramResult run = RunProgram(ZELCTL, {"write", "0x20000100", "CAFEbabe01", "--adapter", "0"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Sim().Control("mem? 0 0x20000100 5"), "CAFEBABE01\nok\n");
@@ -128,20 +136,24 @@ TEST_F(ProcessesTest, ZelctlRefusesWrongUsageWithStatus2AndTheUsage) {
                           Case{{"read", "0", "4", "--kind", "arm"}, "zelctl: --kind takes cortex-m or 8051, not \"arm\"\n"},
                           Case{{"id", "--adapter"}, "zelctl: --adapter needs a value\n"},
                           Case{{"id", "--adapter", "-1"}, "zelctl: --adapter takes an adapter index, not \"-1\"\n"},
-                          Case{{"id", "--verbose", "1"}, "zelctl: unknown option --verbose\n"}}) {
+                          Case{{"id", "--verbose", "1"}, "zelctl: unknown option --verbose\n"},
+                          Case{{"id", "--id", "0x1g"}, "zelctl: --id takes an adapter ID in hex digits, not \"0x1g\"\n"},
+                          Case{{"id", "--id", "1", "--adapter", "0"}, "zelctl: give --adapter or --id, not both\n"}}) {
         const ProgramResult run = RunProgram(ZELCTL, c.arguments);
         const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
         EXPECT_EQ(run.exitStatus, 2) << shown;
         EXPECT_EQ(run.out, "") << shown;
         EXPECT_EQ(run.err.substr(0, std::string(c.reason).size()), c.reason) << shown;
         EXPECT_NE(run.err.find("usage: zelctl list\n"), std::string::npos) << shown;
-        EXPECT_NE(run.err.find("zelctl read ADDRESS LENGTH [--kind cortex-m|8051] [--adapter N]\n"), std::string::npos)
+        EXPECT_NE(run.err.find("zelctl read ADDRESS LENGTH [--kind cortex-m|8051] [--adapter N | --id HEX]\n"),
+                  std::string::npos)
             << shown;
     }
     EXPECT_EQ(Sim().Control("log? 0"), "ok\n") << "nothing was sent";
     const ProgramResult help = RunProgram(ZELCTL, {"--help"});
     EXPECT_EQ(help.exitStatus, 0);
-    EXPECT_NE(help.out.find("do not take the adapter lock yet"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("zelctl blink [--adapter N | --id HEX]\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("no other program drives it meanwhile"), std::string::npos) << help.out;
 }
 
 }  // namespace

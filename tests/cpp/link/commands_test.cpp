@@ -141,6 +141,15 @@ TEST(HexText, NumbersAndBytesAsCommandLinesWriteThem) {
             EXPECT_EQ(value, c.value) << c.text;
         }
     }
+    for (const Case& c : {Case{"1a2b3c4d", true, 0x1A2B3C4D}, Case{"0x00C0FFEE", true, 0xC0FFEE}, Case{"10", true, 0x10},
+                          Case{"123456789", false, 0}, Case{"0x", false, 0}, Case{"", false, 0}, Case{"-1", false, 0},
+                          Case{"1g", false, 0}, Case{" 1", false, 0}}) {
+        std::uint32_t value = 0;
+        EXPECT_EQ(ParseHexNumber(c.text, value), c.ok) << '"' << c.text << '"';
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
     Bytes bytes{0x01};
     EXPECT_TRUE(ParseHexBytes("c0FFee", bytes));
     EXPECT_EQ(bytes, (Bytes{0x01, 0xC0, 0xFF, 0xEE})) << "appended";

@@ -156,6 +156,26 @@ export class Program {
     xdotool('click', '1');
   }
 
+  // Resolves once the page is drawn in the main window: the dark text of its header below the menu
+  // bar (an X display tells nothing else of a web view). Its controls take keys from then on.
+  async waitForPage() {
+    await waitFor(() => {
+      const pixels = windowPixels(this.mainWindow);
+      for (let y = 30; y < 90; y++) {
+        for (let x = 0; x < 300; x++) {
+          if (pixels.at(x, y).every((value) => value < 80)) return true;
+        }
+      }
+      return false;
+    }, { what: 'the page to be drawn', timeoutMs: 20000, intervalMs: 200 });
+  }
+
+  // Switches the page to Emulator Mode from the keyboard: its mode switch is the first control.
+  async switchMode() {
+    await this.waitForPage();
+    await this.keys('Tab', 'space');
+  }
+
   // A left click in the middle of `item` (a traced button or text) of the X window `window`.
   clickItem(window, item) {
     const [x, y, width, height] = item.at;
