@@ -3,22 +3,18 @@
 #include <signal.h>
 #include <time.h>
 
-#include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <exception>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ice/adapter_choice.h"
-#include "ice/adapter_select_dialog.h"
 #include "ice/ice_exception.h"
 #include "ice/session_texts.h"
 #include "ice/zel_ice.h"
-#include "link/hex_text.h"
+#include "ice/zelctl/arguments.h"
+#include "ice/zelctl/command_line_choice.h"
 #include "lock/ice_global_mutex.h"
 #include "mirror/memory_page_document.h"
 #include "mirror/mirror_tick.h"
@@ -52,111 +48,34 @@ void Pause(unsigned ms) {
     if (!g_stop) nanosleep(&wait, nullptr);
 }
 
+// zelctl lcd's own flags; the rest (--adapter N, --id HEX) as every zelctl command takes them.
 struct LcdOptions {
-    std::optional<unsigned> adapter;
-    std::optional<std::uint32_t> id;
+    Arguments adapter;
     bool watch = false;
     bool json = false;
 };
 
-bool ParseHexId(std::string_view text, std::uint32_t& id) {
-    if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
-    if (text.empty() || text.size() > 8) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id, 16);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 bool ParseLcdOptions(std::span<char* const> arguments, LcdOptions& options, std::string& error) {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view word = arguments[i];
-        if (word == "--watch") {
+    std::vector<char*> rest;
+    for (char* const word : arguments) {
+        if (std::string_view(word) == "--watch") {
             options.watch = true;
-        } else if (word == "--json") {
+        } else if (std::string_view(word) == "--json") {
             options.json = true;
-        } else if (word == "--adapter" || word == "--id") {
-            if (i + 1 == arguments.size()) {
-                error = std::string(word) + " needs a value";
-                return false;
-            }
-            const std::string_view value = arguments[++i];
-            std::uint32_t number = 0;
-            if (word == "--adapter") {
-                if (!link::ParseNumber(value, number)) {
-                    error = "--adapter takes an adapter index, not \"" + std::string(value) + "\"";
-                    return false;
-                }
-                options.adapter = number;
-            } else {
-                if (!ParseHexId(value, number)) {
-                    error = "--id takes an adapter ID of up to eight hex digits, not \"" + std::string(value) + "\"";
-                    return false;
-                }
-                options.id = number;
-            }
         } else {
-            error = "unknown argument \"" + std::string(word) + "\"";
-            return false;
+            rest.push_back(word);
         }
     }
-    if (options.adapter && options.id) {
-        error = "give --adapter or --id, not both";
+    if (!ParseArguments(rest, options.adapter, error)) return false;
+    if (!options.adapter.words.empty()) {
+        error = "unknown argument \"" + std::string(options.adapter.words.front()) + "\"";
+        return false;
+    }
+    if (options.adapter.familyGiven) {
+        error = "lcd tries both target families: --kind does not apply";
         return false;
     }
     return true;
-}
-
-std::string IdText(std::uint32_t id) {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08x", id);
-    return text;
-}
-
-// The session's adapter choice, answered without asking: the adapter with the wanted ID, or none
-// (as a cancel) when it is not among them.
-class CWantedAdapter final : public IAdapterSelectDialog {
-public:
-    std::optional<std::uint32_t> wantedId;
-
-    AdapterSelectOutcome Run(CICE&, CICEGlobalMutex&, const std::vector<std::uint32_t>& adapterIds,
-                             int) override {
-        AdapterSelectOutcome outcome;
-        for (std::size_t k = 0; wantedId && k < adapterIds.size(); ++k) {
-            if (adapterIds[k] == *wantedId) {
-                outcome.chosenIndex = static_cast<int>(k);
-                return outcome;
-            }
-        }
-        outcome.cancelled = true;
-        return outcome;
-    }
-};
-
-// The ID of the adapter the options name: --adapter N, or --id checked to be there; without either,
-// the only adapter plugged in. The adapters are closed again: the mirror's own open takes it.
-std::uint32_t WantedAdapterId(CZelICE& session, const LcdOptions& options) {
-    session.CloseAdapters();
-    session.FindAdapters(false);
-    const std::vector<std::uint32_t> ids = ListAdapterIds(session);
-    session.CloseAdapters();
-    if (ids.empty()) throw CICEException(kNoAdapterMessage);
-    if (options.id) {
-        if (std::find(ids.begin(), ids.end(), *options.id) == ids.end()) {
-            throw CICEException("no adapter with ID " + IdText(*options.id));
-        }
-        return *options.id;
-    }
-    if (!options.adapter) {
-        if (ids.size() > 1) {
-            throw CICEException(std::to_string(ids.size()) +
-                                " adapters found: name one with --adapter N or --id HEX (see zelctl list)");
-        }
-        return ids.front();
-    }
-    if (*options.adapter >= ids.size()) {
-        throw CICEException("no adapter " + std::to_string(*options.adapter) + " (" + std::to_string(ids.size()) +
-                            " found)");
-    }
-    return ids[*options.adapter];
 }
 
 class CStoredTimer final : public IMirrorTimer {
@@ -204,12 +123,13 @@ int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err) {
     InstallSignals();
     std::setvbuf(out, nullptr, _IOLBF, 0);
 
+    // The adapter is taken as the program takes it; the choice stays with the session, so that a
+    // reconnection after a transport failure takes the same adapter again.
     CICEGlobalMutex lock;
     CZelICE session(&lock);
-    CWantedAdapter wanted;
-    session.SetSelectDialog(&wanted);
+    CommandLineChoice choice(options.adapter.adapter, options.adapter.adapterId);
     try {
-        wanted.wantedId = WantedAdapterId(session, options);
+        if (const int status = OpenChosenAdapter(session, choice, err); status != 0) return status;
     } catch (const CICEException& failure) {
         std::fprintf(err, "zelctl: %s\n", failure.MessageUtf8().c_str());
         return 1;

@@ -8,9 +8,9 @@
 // or SIGTERM (exit 0); a lost connection is told on standard error and the watch goes on until
 // the target answers again. Standard output is flushed after every line.
 //
-// The adapter: --adapter N (its number in `zelctl list`) or --id HEX (its adapter ID); without
-// either, the only one plugged in. When no reading comes within a second: a message on standard
-// error and exit 1. Leaving, the target is restored and the session closed as switching Emulator
+// The adapter is taken as every zelctl command takes it (command_line_choice.h): --adapter N,
+// --id HEX, or the only one plugged in, under its adapter lock. When no reading comes within a
+// second: a message on standard error and exit 1. Leaving, the target is restored and the session closed as switching Emulator
 // Mode off does.
 
 #include <cstdio>

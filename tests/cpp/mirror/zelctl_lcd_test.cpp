@@ -107,12 +107,14 @@ TEST_F(ZelctlLcd, FailuresSayWhyAndExit1) {
         {"an adapter number past the end", {"board=m0"}, {"lcd", "--adapter", "3"}, 1,
          "zelctl: no adapter 3 (1 found)\n"},
         {"an ID nobody has", {"id=11111111,board=m0"}, {"lcd", "--id", "deadbeef"}, 1,
-         "zelctl: no adapter with ID deadbeef\n"},
-        {"several adapters, none named", {"id=11111111,board=m0", "id=22222222,board=m0"}, {"lcd"}, 1,
-         "zelctl: 2 adapters found: name one with --adapter N or --id HEX (see zelctl list)\n"},
+         "zelctl: no adapter with ID deadbeef (1 found)\n"},
+        {"several adapters, none named", {"id=11111111,board=m0", "id=22222222,board=m0"}, {"lcd"}, 2,
+         "zelctl: 2 adapters are connected; choose one with --adapter N or --id HEX:\n"},
+        {"a family named", {"board=m0"}, {"lcd", "--kind", "8051"}, 2,
+         "zelctl: lcd tries both target families: --kind does not apply\n"},
         {"both choices", {"board=m0"}, {"lcd", "--adapter", "0", "--id", "1"}, 2,
          "zelctl: give --adapter or --id, not both\n"},
-        {"a bad ID", {"board=m0"}, {"lcd", "--id", "xyz"}, 2, "zelctl: --id takes an adapter ID"},
+        {"a bad ID", {"board=m0"}, {"lcd", "--id", "xyz"}, 2, "zelctl: --id takes an adapter ID in hex digits"},
         {"an unknown word", {"board=m0"}, {"lcd", "now"}, 2, "zelctl: unknown argument \"now\"\n"},
     };
     for (const Case& c : cases) {
