@@ -69,7 +69,10 @@ CZelSegViewView::~CZelSegViewView() {
 void CZelSegViewView::OnInitialUpdate() {
     GtkWidget* toplevel = gtk_widget_get_toplevel(Widget());
     m_selectDialog = std::make_unique<CDialogZelLinkSelect>(GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
-    m_ice.SetSelectDialog(m_selectDialog.get());
+    // Leaving the dialog without a choice holds the tick off asking again until the mode switch
+    // goes off: the modal dialog would otherwise come back every 100 ms and lock the user out.
+    m_choice = std::make_unique<CDeclinableChoice>(*m_selectDialog, m_tick);
+    m_ice.SetSelectDialog(m_choice.get());
     SetTimer(kTimerId1InitialMs);
     webkit_web_view_load_uri(m_webView, PageUri(ProgramPath()).c_str());
 }

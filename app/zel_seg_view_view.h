@@ -15,6 +15,7 @@
 #include "app/dialog_zel_link_select.h"
 #include "ice/zel_ice.h"
 #include "lock/ice_global_mutex.h"
+#include "mirror/declinable_choice.h"
 #include "mirror/mirror_tick.h"
 #include "mirror/mirror_timer.h"
 
@@ -59,6 +60,7 @@ private:
     unsigned m_timerPeriodMs = 0;
     bool m_bTickMissed = false;  // the timer fired during a round
     std::unique_ptr<CDialogZelLinkSelect> m_selectDialog;  // outlives the session that shows it
+    std::unique_ptr<CDeclinableChoice> m_choice;           // the dialog as the session asks it
     // In this order: the session is destroyed before the lock it was given.
     CICEGlobalMutex m_lock;
     CZelICE m_ice;

@@ -93,7 +93,7 @@ void CMirrorTick::RunOnPage(IPageDocument& document) {
 }
 
 void CMirrorTick::ConnectSide() {
-    if (!m_bConnected) {
+    if (!m_bConnected && !m_bOpenHeldOff) {
         // Open may show the adapter choice dialog; ticks that come meanwhile find m_bBusy set.
         Try([&] {
             if (!m_ice.IsOpen()) m_ice.Open(0);
@@ -139,6 +139,7 @@ void CMirrorTick::Try8051() {
 }
 
 void CMirrorTick::DisconnectSide() {
+    m_bOpenHeldOff = false;
     if (m_nTargetMode != kModeNone) {
         RestoreTarget();
         m_nTargetMode = kModeNone;

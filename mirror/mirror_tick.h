@@ -52,6 +52,13 @@ public:
     // For a host that caught an unexpected exception out of RunOnPage.
     void DropConnection();
 
+    // The user left the adapter choice without choosing (Cancel, the window closed, OK with no
+    // adapter free, the duplicate or too-many message): the tick opens no session again until
+    // Emulator Mode has been switched off. Otherwise the next tick, 100 ms later, would search and
+    // ask again, and the modal dialog would never let the user reach the mode switch.
+    void HoldOffOpen() { m_bOpenHeldOff = true; }
+    bool IsOpenHeldOff() const { return m_bOpenHeldOff; }
+
     bool IsBusy() const { return m_bBusy; }
     bool IsConnected() const { return m_bConnected; }
     int TargetMode() const { return m_nTargetMode; }
@@ -82,6 +89,7 @@ private:
     int m_nTargetMode = 0;  // 0 none, 1 Cortex-M, 2 8051-class
     std::uint32_t m_dwChipId = 0;
     std::uint32_t m_dwSysBase = 0;
+    bool m_bOpenHeldOff = false;
     std::string m_szLastFailure;
 };
 

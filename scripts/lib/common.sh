@@ -5,7 +5,8 @@ ZEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 ZEL_BUILD_DIR=${ZEL_BUILD_DIR:-$ZEL_ROOT/build}
 
 # Programs the build, the tests and the scripts call, each with the Debian package that brings it.
-# A test checks that every program the tests and scripts start is listed here.
+# A test checks that every program the tests and scripts start is listed here (socat is for the
+# README's lines to the simulator's control socket).
 ZEL_TOOLS=(
   cmake:cmake g++:g++ gcc:gcc make:make pkg-config:pkg-config git:git sleep:coreutils
   glib-compile-resources:libglib2.0-dev-bin
@@ -15,6 +16,7 @@ ZEL_TOOLS=(
   markdown_py:python3-markdown rsvg-convert:librsvg2-bin
   update-mime-database:shared-mime-info gio:libglib2.0-bin
   desktop-file-validate:desktop-file-utils update-desktop-database:desktop-file-utils
+  socat:socat
 )
 
 # Libraries, fonts and the like: no program of their own to check.
