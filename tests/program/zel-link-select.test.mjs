@@ -139,4 +139,30 @@ describe('the Zel-Link dialog in the program', { skip }, () => {
     }
     assert.equal(await program.ended(0), undefined, 'the first program goes on');
   });
+  test('Cancel leaves the view without asking again until Emulator Mode is switched off and on', async () => {
+    const third = await Program.start({ env });
+    try {
+      const isDialog = (entry) => entry.window === 'Zel-Link';
+      let from = third.trace.length;
+      await third.switchMode();
+      const box = await third.waitForTrace(isDialog, 'the dialog', { from, timeoutMs: 15000 });
+      const window = await waitFor(() => findWindow('Zel-Link'), { what: 'the dialog window' });
+      from = third.trace.length;
+      third.clickItem(window, box.content.find((item) => item.button === 'Cancel'));
+      await waitFor(() => !findWindow('Zel-Link'), { what: 'the dialog to close' });
+      // Ticks come every 100 ms: without the hold-off the dialog would be back at once.
+      await sleep(2000);
+      assert.equal(third.trace.slice(from).find(isDialog), undefined, 'the dialog came back after Cancel');
+      assert.equal(findWindow('Zel-Link'), undefined);
+
+      // The switch still has the focus: off, then on again, and the user is asked again.
+      from = third.trace.length;
+      await third.keys('space');
+      await sleep(500);
+      await third.keys('space');
+      await third.waitForTrace(isDialog, 'the dialog once Emulator Mode is on again', { from, timeoutMs: 15000 });
+    } finally {
+      await third.close();
+    }
+  });
 });
