@@ -268,3 +268,57 @@ test('against the demo board: one reading, an expectation, and a watch that foll
     await simulator.close();
   }
 });
+
+test('against the demo board: an unmet expectation, symbols, the picture, the same reading offline, a board powered off', async () => {
+  const simulator = await startSimulator();
+  try {
+    await simulator.control('demo 0 off');
+    await simulator.control('lcd 0 00050D0B09070907'); // 12:33 with the colon
+
+    const unmet = await runAgainst(simulator, ['--zone', 'CLOCK', '--expect', '1234', '--timeout', '1']);
+    assert.equal(unmet.status, 1);
+    assert.match(unmet.stderr, /not seen within 1 s: CLOCK reads "1234" \(last seen "1233"\)/);
+
+    // The colon is a symbol: on now, off once its bit (byte 3, bit 3) is cleared.
+    assert.equal((await runAgainst(simulator, ['--expect-on', 'COL_5', '--timeout', '5'])).status, 0);
+    await simulator.control('lcd 0 00050D0309070907');
+    const off = await runAgainst(simulator, ['--expect-off', 'COL_5', '--timeout', '5']);
+    assert.equal(off.status, 0, off.stderr);
+
+    // The picture lights exactly what the reading says, and the words read offline read the same.
+    const svg = join(dir, 'live.svg');
+    const live = await runAgainst(simulator, ['--json', '--svg', svg]);
+    assert.equal(live.status, 0, live.stderr);
+    const reading = JSON.parse(live.stdout);
+    assert.equal(reading.zones.CLOCK, '1233');
+    assert.equal(reading.symbols.COL_5, false);
+    assert.match(readFileSync(svg, 'utf8'), /#000000/);
+    const chipWords = await zelctlJson(simulator);
+    const offline = await runAgainst(simulator, ['--json', '--words', chipWords.words.map((word) => word + ',').join('')]);
+    assert.equal(offline.status, 0, offline.stderr);
+    const { chip, ...liveGlass } = reading;
+    assert.equal(chip, chipWords.chip);
+    const { chip: _none, ...offlineGlass } = JSON.parse(offline.stdout);
+    assert.deepEqual(offlineGlass, liveGlass);
+
+    // No powered target: no reading, a clear failure, nothing left running.
+    await simulator.control('power 0 off');
+    const dark = await runAgainst(simulator, ['--timeout', '2']);
+    assert.equal(dark.status, 1);
+    assert.notEqual(dark.stderr.trim(), '');
+  } finally {
+    await simulator.close();
+  }
+});
+
+// One `zelctl lcd --json` reading from the build folder's zelctl.
+async function zelctlJson(simulator) {
+  const zelctl = findZelctl(CLI, process.env);
+  const child = startGroup(zelctl, ['lcd', '--json'], { env: { ...process.env, ...simulator.env } });
+  let stdout = '';
+  child.stdout.on('data', (chunk) => { stdout += chunk; });
+  const status = await new Promise((resolve) => child.once('exit', resolve));
+  await endGroup(child);
+  assert.equal(status, 0);
+  return JSON.parse(stdout.trim().split('\n')[0]);
+}
