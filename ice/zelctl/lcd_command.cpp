@@ -23,7 +23,6 @@
 namespace zel::zelctl {
 namespace {
 
-constexpr const char* kLcdUsage = "usage: zelctl lcd [--adapter N | --id HEX] [--watch] [--json]\n";
 // Without a reading for this long (a board being powered, a cable being plugged) zelctl gives up.
 constexpr auto kFirstReadingWithin = std::chrono::milliseconds(1000);
 
@@ -117,7 +116,7 @@ int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err) {
     LcdOptions options;
     std::string error;
     if (!ParseLcdOptions(arguments, options, error)) {
-        std::fprintf(err, "zelctl: %s\n%s", error.c_str(), kLcdUsage);
+        std::fprintf(err, "zelctl: %s\nusage: zelctl %s\n", error.c_str(), kLcdSyntax);
         return 2;
     }
     InstallSignals();

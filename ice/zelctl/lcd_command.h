@@ -10,13 +10,16 @@
 //
 // The adapter is taken as every zelctl command takes it (command_line_choice.h): --adapter N,
 // --id HEX, or the only one plugged in, under its adapter lock. When no reading comes within a
-// second: a message on standard error and exit 1. Leaving, the target is restored and the session closed as switching Emulator
-// Mode off does.
+// second: a message on standard error and exit 1. Leaving, the target is restored and the session
+// closed as switching Emulator Mode off does.
 
 #include <cstdio>
 #include <span>
 
 namespace zel::zelctl {
+
+// The command's syntax after "zelctl ", for the usage texts.
+inline constexpr const char* kLcdSyntax = "lcd [--adapter N | --id HEX] [--watch] [--json]";
 
 // `arguments` are those after "lcd". Returns the exit status (2: wrong usage).
 int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err);

@@ -3,6 +3,7 @@
 //   zelctl list                  the adapters found, one line each (see list_command.h)
 //   zelctl id | read | write | word | blink ...   tools on one adapter (see target_tools.h), which
 //                                take it as zel-segview does: under its adapter lock
+//   zelctl lcd ...               the LCD memory as the live view reads it (see lcd_command.h)
 //
 // Exit status: 0 done, 1 an adapter error (written as "zelctl: <message>"; also when another
 // program holds the adapter), 2 wrong usage (the usage follows the reason) or several adapters and
@@ -27,6 +28,7 @@ void PrintUsage(std::FILE* out) {
     for (const zel::zelctl::Tool& tool : zel::zelctl::Tools()) {
         std::fprintf(out, "       zelctl %s%s [--adapter N | --id HEX]\n", tool.name, tool.syntax);
     }
+    std::fprintf(out, "       zelctl %s\n", zel::zelctl::kLcdSyntax);
     std::fputs("ADDRESS and LENGTH are decimal, or hex after 0x; N is the adapter's number in `zelctl list`,\n"
                "HEX its ID as `zelctl id` prints it; with one adapter neither is needed. The adapter is held\n"
                "as zel-segview holds it: no other program drives it meanwhile.\n",

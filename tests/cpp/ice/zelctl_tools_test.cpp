@@ -153,6 +153,7 @@ TEST_F(ProcessesTest, ZelctlRefusesWrongUsageWithStatus2AndTheUsage) {
     const ProgramResult help = RunProgram(ZELCTL, {"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_NE(help.out.find("zelctl blink [--adapter N | --id HEX]\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("zelctl lcd [--adapter N | --id HEX] [--watch] [--json]\n"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("no other program drives it meanwhile"), std::string::npos) << help.out;
 }
 
