@@ -25,24 +25,24 @@ struct CommandReply {
 };
 
 // Sends the command with these fields (the session lock is the caller's) and returns the reply.
-template <link::CommandSpec Spec, class... Fields>
-CommandReply<Spec.replyCapacity> ExchangeCommand(CICE& session, Fields... fields) {
-    const auto request = link::Request<Spec>(fields...);
-    CommandReply<Spec.replyCapacity> reply;
+template <link::CommandSpec Command, class... Fields>
+CommandReply<Command.replyCapacity> ExchangeCommand(CICE& session, Fields... fields) {
+    const auto request = link::Request<Command>(fields...);
+    CommandReply<Command.replyCapacity> reply;
     session.Transact(request.data(), static_cast<unsigned>(request.size()), reply.bytes.data(),
                      static_cast<unsigned>(reply.bytes.size()), &reply.length, kCommandTimeoutMs, true);
     return reply;
 }
 
-template <link::CommandSpec Spec, std::size_t Capacity>
+template <link::CommandSpec Command, std::size_t Capacity>
 bool ReplyPasses(const CommandReply<Capacity>& reply) {
-    return link::ReplyPasses(Spec, reply.Received());
+    return link::ReplyPasses(Command, reply.Received());
 }
 
 // Throws `message` unless the reply passes the command's check.
-template <link::CommandSpec Spec, std::size_t Capacity>
+template <link::CommandSpec Command, std::size_t Capacity>
 void RequireReply(const CommandReply<Capacity>& reply, const char* message) {
-    if (!ReplyPasses<Spec>(reply)) throw CICEException(message);
+    if (!ReplyPasses<Command>(reply)) throw CICEException(message);
 }
 
 }  // namespace zel

@@ -86,10 +86,10 @@ constexpr std::array<std::uint8_t, 4 * (1 + sizeof...(Fields))> Request(std::uin
 }
 
 // The same for a command described as data; the fields must fill its fixed part exactly.
-template <CommandSpec Spec, class... Fields>
-constexpr std::array<std::uint8_t, Spec.requestBytes> Request(Fields... fields) {
-    static_assert(4 * (1 + sizeof...(Fields)) == Spec.requestBytes, "the request has other fields");
-    return Request(Spec.code, fields...);
+template <CommandSpec Command, class... Fields>
+constexpr std::array<std::uint8_t, Command.requestBytes> Request(Fields... fields) {
+    static_assert(4 * (1 + sizeof...(Fields)) == Command.requestBytes, "the request has other fields");
+    return Request(Command.code, fields...);
 }
 
 // The target commands. Requests (after the u32 code):
