@@ -73,6 +73,10 @@ IPageElement* SnapshotPageDocument::GetElementById(std::string_view id) {
 }
 
 void SnapshotPageDocument::Element::PutInnerText(std::string_view text) {
+    // The tick sets the same texts on almost every tick; the page reacts only to a text that
+    // changed, so a write of the text the element already holds is left out (most rounds then
+    // need no second evaluation at all). Later writes still compare with what earlier ones set.
+    if (m_state.text && *m_state.text == text) return;
     m_state.text = std::string(text);
     m_owner.m_writes.emplace_back(m_id, std::string(text));
 }

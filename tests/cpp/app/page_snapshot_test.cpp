@@ -102,9 +102,26 @@ TEST(SnapshotPageDocument, TheSnapshotAsksForTheFourBridgeElementsByArgument) {
     EXPECT_EQ(snapshot.find("connLost"), std::string::npos);
 }
 
+TEST(SnapshotPageDocument, AWriteOfTheTextAnElementAlreadyHoldsIsLeftOut) {
+    SnapshotPageDocument document;
+    document.SetElement("connLost", {false, std::string("disconnect")});
+    document.SetElement("PIDValue", {false, std::nullopt});
+    IPageElement* connLost = document.GetElementById("connLost");
+    connLost->PutInnerText("disconnect");
+    EXPECT_EQ(document.ApplyArguments(), nullptr) << "nothing changes, nothing to apply";
+    // A change and its undoing in one tick both go out, so the page ends with what the tick set.
+    connLost->PutInnerText("");
+    connLost->PutInnerText("disconnect");
+    // A text that could not be read is always written.
+    document.GetElementById("PIDValue")->PutInnerText("");
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"connLost", ""}, {"connLost", "disconnect"}, {"PIDValue", ""}};
+    EXPECT_EQ(document.Writes(), expected);
+}
+
 TEST(SnapshotPageDocument, TheTickOnASnapshotProducesTheBridgeWrites) {
     SnapshotPageDocument document;
-    for (const auto id : SnapshotPageDocument::kIds) document.SetElement(id, {false, std::string()});
+    for (const auto id : SnapshotPageDocument::kIds) document.SetElement(id, {false, std::string("x")});
     // Create Mode with nothing connected: the tick never touches the session.
     struct NoTimer final : IMirrorTimer {
         void SetTimer(unsigned) override {}
