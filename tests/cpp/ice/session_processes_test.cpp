@@ -99,8 +99,16 @@ TEST_F(ProcessesTest, ThePacketTraceWritesEachPacketTrimmedAndOnlyWhenAsked) {
 // environments (as a desktop session, cron, su or a service start them), none of them naming a
 // folder. Exit 77: the namespace could not be made here.
 constexpr const char* kMeetingScript = R"sh(
-sim="$1"; transact="$2"; objects="$3"; count="$4"
+count="$4"
+# The programs may live under /tmp (a build in a clone there): the new /tmp hides them, so they
+# are kept open and copied into it.
+exec 5<"$1" 6<"$2" 7<"$3"
 mount -t tmpfs -o mode=1777 zel-meeting /tmp || exit 77
+mkdir /tmp/bin
+cat <&5 >/tmp/bin/sim; cat <&6 >/tmp/bin/transact; cat <&7 >/tmp/bin/objects
+exec 5<&- 6<&- 7<&-
+chmod 0755 /tmp/bin/sim /tmp/bin/transact /tmp/bin/objects
+sim=/tmp/bin/sim; transact=/tmp/bin/transact; objects=/tmp/bin/objects
 uid=$(id -u)
 mkdir -m 0700 /tmp/runtime
 bare() { env -u ZEL_VBUS_DIR -u ZEL_OBJECTS_DIR -u XDG_RUNTIME_DIR -u TMPDIR "$@"; }
