@@ -11,8 +11,9 @@
 //   mirror rate      registerValue writes per second seen by the page, and how many of them
 //                    carried a new text, while the memory changes about every 5 ms (goal: the
 //                    15 ms period held, at least 60 a second)
-//   host cost        CPU of zel-segview and of its web process while mirroring the animated demo,
-//                    over S seconds, from /proc (goal: under 5 % of one core for zel-segview)
+//   host cost        CPU of zel-segview and of its web process while mirroring a still glass and
+//                    the animated demo, S seconds each, from /proc (goal: under 5 % of one core
+//                    for zel-segview)
 // The page side is observed inside the page (each render of the canvas noted with its time and
 // what it shows lit, each registerValue write counted), so the figures hold no WebDriver round
 // trips; the program and the benchmark share the machine's clock.
@@ -111,19 +112,24 @@ try {
     '(goal: >= 60/s)');
 
   // ---- host cost ----
-  await simulator.control('demo 0 on');
+  // Over a still glass (a board showing a steady picture) and over the animated demo.
   const members = groupMembers(session.driver);
   const host = members.find((m) => m.command === 'zel-segview');
   const web = members.filter((m) => m.command.startsWith('WebKitWebProces'));
   const hz = 100; // USER_HZ on Linux
-  const before = { host: cpuTicks(host.pid), web: web.map((m) => cpuTicks(m.pid)) };
-  const cpuStart = Date.now();
-  await sleep(CPU_SECONDS * 1000);
-  const wall = (Date.now() - cpuStart) / 1000;
-  const hostPercent = (100 * (cpuTicks(host.pid) - before.host)) / hz / wall;
-  const webPercent = (100 * web.reduce((sum, m, i) => sum + cpuTicks(m.pid) - before.web[i], 0)) / hz / wall;
-  console.log(`host cost over ${wall.toFixed(0)} s mirroring the animated demo: zel-segview ${hostPercent.toFixed(1)} % ` +
-    `of one core (goal: < 5 %), its web process${web.length > 1 ? 'es' : ''} ${webPercent.toFixed(1)} %`);
+  const measureCost = async (what) => {
+    const before = { host: cpuTicks(host.pid), web: web.map((m) => cpuTicks(m.pid)) };
+    const cpuStart = Date.now();
+    await sleep(CPU_SECONDS * 1000);
+    const wall = (Date.now() - cpuStart) / 1000;
+    const hostPercent = (100 * (cpuTicks(host.pid) - before.host)) / hz / wall;
+    const webPercent = (100 * web.reduce((sum, m, i) => sum + cpuTicks(m.pid) - before.web[i], 0)) / hz / wall;
+    console.log(`host cost over ${wall.toFixed(0)} s mirroring ${what}: zel-segview ${hostPercent.toFixed(1)} % ` +
+      `of one core (goal: < 5 %), its web process${web.length > 1 ? 'es' : ''} ${webPercent.toFixed(1)} %`);
+  };
+  await measureCost('a still glass');
+  await simulator.control('demo 0 on');
+  await measureCost('the animated demo');
 } finally {
   await session?.close();
   await simulator.close();
