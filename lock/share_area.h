@@ -25,6 +25,9 @@
 
 namespace zel {
 
+// What a share area throws (std::runtime_error) when its data is asked for without its lock held.
+inline constexpr const char* kShareAreaNotLockedMessage = "share area not locked";
+
 template <class T>
 class ShareArea {
     static_assert(std::is_trivially_copyable_v<T> && std::is_standard_layout_v<T>,
@@ -74,7 +77,7 @@ public:
 
     // The record (null when there is none) while this object holds the area lock.
     virtual T* Data() {
-        if (!m_areaLock.IsLocked()) throw std::runtime_error("share area not locked");
+        if (!m_areaLock.IsLocked()) throw std::runtime_error(kShareAreaNotLockedMessage);
         return m_pData;
     }
 

@@ -7,17 +7,13 @@
 #include "ice/target_connect.h"
 #include "ice/zel_ice.h"
 #include "link/target_map.h"
+#include "lock/share_area.h"
 #include "mirror/lcd_readers.h"
 #include "mirror/register_text.h"
 #include "mirror/target_resets.h"
 
 namespace zel {
 namespace {
-
-// The run-time error a shared command area raises when its lock was not really obtained (once,
-// after a process holding it died). Not a CICEException, but for the tick an adapter failure
-// like any other: the group it happened in fails and the connection comes back later.
-constexpr std::string_view kShareAreaNotLocked = "share area not locked";
 
 constexpr int kModeNone = 0;
 constexpr int kModeCortexM = 1;
@@ -45,7 +41,9 @@ bool CMirrorTick::Try(Steps&& steps) {
     } catch (const CICEException& error) {
         m_szLastFailure = error.MessageUtf8();
     } catch (const std::runtime_error& error) {
-        if (std::string_view(error.what()) != kShareAreaNotLocked) throw;
+        // What a shared command area raises when its lock was not really obtained (once, after a
+        // process holding it died): for the tick an adapter failure like any other.
+        if (std::string_view(error.what()) != kShareAreaNotLockedMessage) throw;
         m_szLastFailure = error.what();
     }
     return false;
