@@ -23,6 +23,21 @@ function linkPixels(about, colour, like) {
   return colourFacts(windowPixels(about.window), [x, y, width, height], colour, like);
 }
 
+// The link's pixels once they show what `drawn` asks for: the trace tells of a new look when the
+// link takes it, and the X server gets the new pixels a frame later. After 3 s, the pixels as
+// they are (the caller's assertion then fails with them).
+async function linkPixelsOnceDrawn(about, colour, like, drawn) {
+  let facts;
+  try {
+    return await waitFor(() => {
+      facts = linkPixels(about, colour, like);
+      return drawn(facts) ? facts : undefined;
+    }, { what: 'the link drawn', timeoutMs: 3000, intervalMs: 50 });
+  } catch {
+    return facts;
+  }
+}
+
 describe('the About box', { skip }, () => {
   let program;
   let about;
@@ -59,10 +74,10 @@ describe('the About box', { skip }, () => {
     assert.ok(notice.at[1] + notice.at[3] <= link.at[1], 'notice above the link');
   });
 
-  test('the link is drawn in #0000EE, not underlined', () => {
+  test('the link is drawn in #0000EE, not underlined', async () => {
     assert.deepEqual({ colour: program.linkLook().colour, underline: program.linkLook().underline },
       { colour: '#0000EE', underline: false });
-    const facts = linkPixels(about, LINK_BLUE, bluish);
+    const facts = await linkPixelsOnceDrawn(about, LINK_BLUE, bluish, (drawn) => drawn.exact > 20);
     assert.ok(facts.exact > 20, `${facts.exact} pixels of #0000EE`);
     assert.ok(facts.longestRun < about.link.width * 0.5, 'no underline');
   });
@@ -70,8 +85,9 @@ describe('the About box', { skip }, () => {
   test('hover: red and underlined when the pointer enters, plain again about 100 ms after it leaves, with the address as tooltip', async () => {
     const from = await program.hoverLink(about);
     assert.equal(program.linkLook().colour, '#FF0000');
-    const over = linkPixels(about, HOVER_RED, reddish);
-    assert.ok(over.longestRun >= about.link.width * 0.9, `an underline as long as the link: ${over.longestRun} of ${about.link.width}`);
+    const underlined = (facts) => facts.longestRun >= about.link.width * 0.9;
+    const over = await linkPixelsOnceDrawn(about, HOVER_RED, reddish, underlined);
+    assert.ok(underlined(over), `an underline as long as the link: ${over.longestRun} of ${about.link.width}`);
     assert.ok(await program.waitForTooltip(LINK, from));
 
     const leaving = program.trace.length;
@@ -82,8 +98,9 @@ describe('the About box', { skip }, () => {
     // The hover timer looks every 100 ms.
     assert.ok(plain.at - left < 600, `plain after ${plain.at - left} ms`);
     assert.equal(plain.colour, '#0000EE');
-    const after = linkPixels(about, LINK_BLUE, (pixel) => reddish(pixel) || bluish(pixel));
-    assert.ok(after.exact > 20 && after.longestRun < about.link.width * 0.5, 'blue again, underline gone');
+    const plainAgain = (facts) => facts.exact > 20 && facts.longestRun < about.link.width * 0.5;
+    const after = await linkPixelsOnceDrawn(about, LINK_BLUE, (pixel) => reddish(pixel) || bluish(pixel), plainAgain);
+    assert.ok(plainAgain(after), 'blue again, underline gone');
   });
 
   test('Escape closes the box; the program goes on', async () => {
