@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/support/line_reader.h"
+
 extern char** environ;
 
 namespace zel::testing {
@@ -56,9 +58,9 @@ public:
     PipedProgram& operator=(const PipedProgram&) = delete;
 
     // The next line of standard output, or nothing within timeoutMs (or at its end).
-    std::optional<std::string> OutLine(int timeoutMs = 10000) { return Line(m_out, m_outBuffer, timeoutMs); }
+    std::optional<std::string> OutLine(int timeoutMs = 10000) { return test::ReadLineFrom(m_out, m_outBuffer, timeoutMs); }
     // The next line of standard error, likewise.
-    std::optional<std::string> ErrLine(int timeoutMs = 10000) { return Line(m_err, m_errBuffer, timeoutMs); }
+    std::optional<std::string> ErrLine(int timeoutMs = 10000) { return test::ReadLineFrom(m_err, m_errBuffer, timeoutMs); }
 
     void Signal(int signal) { ::kill(m_pid, signal); }
 
@@ -79,25 +81,6 @@ public:
     }
 
 private:
-    static std::optional<std::string> Line(int fd, std::string& buffer, int timeoutMs) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            if (const auto end = buffer.find('\n'); end != std::string::npos) {
-                std::string line = buffer.substr(0, end);
-                buffer.erase(0, end + 1);
-                return line;
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return std::nullopt;
-            pollfd ready{fd, POLLIN, 0};
-            if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-            char chunk[512];
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;
-            buffer.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
     void Reap() {
         int status = 0;
         while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/support/line_reader.h"
+
 extern char** environ;
 
 namespace zel::test {
@@ -71,25 +73,7 @@ public:
     }
 
     // The next reply line, or nothing when none came within timeoutMs.
-    std::optional<std::string> ReadLine(int timeoutMs) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            if (const auto end = m_buffer.find('\n'); end != std::string::npos) {
-                std::string line = m_buffer.substr(0, end);
-                m_buffer.erase(0, end + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return std::nullopt;
-            pollfd ready{m_out, POLLIN, 0};
-            if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-            char chunk[256];
-            const ssize_t n = ::read(m_out, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;  // the child ended
-            m_buffer.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
+    std::optional<std::string> ReadLine(int timeoutMs) { return ReadLineFrom(m_out, m_buffer, timeoutMs); }
 
     // Ends the child the hard way, as a crash or kill -9 would, and reaps it.
     void Kill9() {
