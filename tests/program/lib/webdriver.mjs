@@ -47,16 +47,25 @@ export class Session extends WebDriverSession {
   }
 }
 
-// The program's top-level X window with the given title: its size and position, from xwininfo.
+// The program's top-level X window with the given title (or whose title `title` accepts, when it
+// is a function): its size and position, from xwininfo.
 export function findWindow(title) {
+  const wanted = typeof title === 'function' ? title : (text) => text === title;
   const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
   for (const line of tree.split('\n')) {
     const match = line.match(/^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
-    if (match && match[2] === title) {
+    if (match && wanted(match[2])) {
       return { id: match[1], width: Number(match[3]), height: Number(match[4]), x: Number(match[5]), y: Number(match[6]) };
     }
   }
   return undefined;
+}
+
+// The program's main window: its caption ends with the program's title (a project's name and an
+// unsaved-changes mark may come before it).
+export const MAIN_TITLE = 'ZelTool - SegView';
+export function findMainWindow() {
+  return findWindow((title) => title === MAIN_TITLE || title.endsWith(` - ${MAIN_TITLE}`));
 }
 
 export function screenSize() {
