@@ -74,7 +74,8 @@ void OnFinished(WebKitDownload* download, gpointer /*data*/) {
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "name", "s", name);
-    g_variant_dict_insert(&arguments, "written", "b", written ? TRUE : FALSE);
+    // Booleans cannot be arguments of the call: 1 or 0.
+    g_variant_dict_insert(&arguments, "written", "i", written ? 1 : 0);
     webkit_web_view_call_async_javascript_function(view, kTellPage, -1, g_variant_dict_end(&arguments), nullptr, nullptr,
                                                    nullptr, nullptr, nullptr);
 }

@@ -16,7 +16,7 @@ ZEL_TOOLS=(
   markdown_py:python3-markdown rsvg-convert:librsvg2-bin
   update-mime-database:shared-mime-info gio:libglib2.0-bin
   desktop-file-validate:desktop-file-utils update-desktop-database:desktop-file-utils
-  socat:socat
+  socat:socat python3:python3
 )
 
 # Libraries, fonts and the like: no program of their own to check.
