@@ -18,6 +18,7 @@ const BUTTONS = ['imgLoadProject', 'imgSaveProject', 'imgAddSVG', 'imgLoadPincon
 const CONFIRM_LOAD = 'Current project will be discarded. Are you sure to load another project?';
 const UNCHANGED = 'The current project is unchanged.';
 const WRONG_FORMAT = '檔案格式不符合!';
+const NOT_A_PIN_CONFIG = 'This is not a pin-configuration file: its name must end in .cfg.';
 let layout;
 let folder;
 
@@ -92,13 +93,18 @@ test('files the page refuses say why in the program\'s box, and the project stay
       for (const part of says) assert.ok(text.includes(part), `${file}: "${text}" says ${part}`);
       assert.equal(mainTitle(), 'ZelTool - SegView', `${file}: nothing changed`);
     }
-    // A picture that is no SVG outline.
-    const from = program.trace.length;
-    page.click('imgAddSVG');
-    await page.windowShown('Open File', from);
-    await page.choose(join(folder, 'broken.svg'));
-    assert.equal(await page.message(from), WRONG_FORMAT);
-    assert.equal(mainTitle(), 'ZelTool - SegView');
+    // A picture that is no SVG outline, a pin configuration that is none.
+    for (const { button, file, says } of [
+      { button: 'imgAddSVG', file: 'broken.svg', says: WRONG_FORMAT },
+      { button: 'imgLoadPinconfig', file: 'notes.txt', says: NOT_A_PIN_CONFIG },
+    ]) {
+      const from = program.trace.length;
+      page.click(button);
+      await page.windowShown('Open File', from);
+      await page.choose(join(folder, file));
+      assert.equal(await page.message(from), says);
+      assert.equal(mainTitle(), 'ZelTool - SegView', `${file}: nothing changed`);
+    }
   });
 });
 
