@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { waitFor, haveDisplay } from './lib/webdriver.mjs';
-import { startSimulator, startEmulating, emulatorView, pathsLitBy, memoryHex, DEMO_ADAPTER } from './lib/live.mjs';
+import { startSimulator, startEmulating, emulatorView, pathsLitBy, memoryHex, litPixelsOnScreen, DEMO_ADAPTER } from './lib/live.mjs';
 
 const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
 const CLOCK_1234 = [0x00, 0x05, 0x0d, 0x0b, 0x09, 0x07, 0x02, 0x07]; // 12:34 with the colon
@@ -112,4 +112,18 @@ test('closing the window while mirroring restores the target (reset 5, 4, 0) and
     await program?.close();
     await own.close();
   }
+});
+
+test('after a power cycle with an unchanged memory the screen shows the picture again', { skip }, async () => {
+  await simulator.control(`lcd 0 ${memoryHex(memory(CLOCK_1234))}`);
+  await pictureOf(session, CLOCK_1234);
+  const shown = await waitFor(async () => (await litPixelsOnScreen(session)) || false, { what: 'the picture on screen' });
+  await simulator.control('power 0 off');
+  await waitFor(async () => (await emulatorView(session)).lost, { what: 'the lost view' });
+  await waitFor(async () => (await litPixelsOnScreen(session)) === 0, { what: 'the canvas off the screen' });
+  await simulator.control('power 0 on');
+  await pictureOf(session, CLOCK_1234);
+  // The firmware has not touched its display: the same picture, drawn on the screen.
+  await waitFor(async () => (await litPixelsOnScreen(session)) === shown,
+    { what: `${shown} lit pixels on screen`, timeoutMs: 5000 });
 });
