@@ -4,7 +4,9 @@
 // powered on, and a board whose chip is another part than the project's shows the warning.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { waitFor, haveDisplay } from './lib/webdriver.mjs';
+import { spawnSync } from 'node:child_process';
+import { join } from 'node:path';
+import { waitFor, haveDisplay, BUILD_DIR } from './lib/webdriver.mjs';
 import { startSimulator, startEmulating, emulatorView, pathsLitBy, memoryHex, litPixelsOnScreen, DEMO_ADAPTER } from './lib/live.mjs';
 
 const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
@@ -126,4 +128,20 @@ test('after a power cycle with an unchanged memory the screen shows the picture 
   // The firmware has not touched its display: the same picture, drawn on the screen.
   await waitFor(async () => (await litPixelsOnScreen(session)) === shown,
     { what: `${shown} lit pixels on screen`, timeoutMs: 5000 });
+});
+
+test('zelctl beside a mirroring window: the adapter listed as held, the commands refused in the session\'s words', { skip }, async () => {
+  await waitFor(async () => (await emulatorView(session)).connLost === '', { what: 'the mirror' });
+  const zelctl = (...args) => spawnSync(join(BUILD_DIR, 'zelctl'), args, {
+    encoding: 'utf8', timeout: 20000, env: { ...process.env, ...simulator.env },
+  });
+  const list = zelctl('list');
+  assert.equal(list.status, 0, list.stderr);
+  assert.match(list.stdout, /^- winusb gen1 vid=0x0416 pid=0x5200 held /m);
+  for (const command of [['id'], ['lcd']]) {
+    const refused = zelctl(...command);
+    assert.equal(refused.status, 1, `${command}: ${refused.stdout}${refused.stderr}`);
+    assert.match(refused.stderr, /An Zelvora ICE\/ICP program is already running!/);
+    assert.match(refused.stderr, /Please close any other Zelvora ICE\/ICP program and try again!/);
+  }
 });
