@@ -66,14 +66,24 @@ export class PageRoutes {
   }
 
   // Chooses `path` in the GTK file chooser titled `title`, typed into its location field as a
-  // user may.
+  // user may. On a busy machine the field's completion may take a key or two before the chooser
+  // has settled, as it may a user's: the path is typed again, as a user would, until the chooser
+  // takes it.
   async choose(path, title = 'Open File') {
-    await keysInto(title, 'ctrl+l');
-    await sleep(200);
-    xdotool('type', '--delay', '5', path);
-    await sleep(200);
-    xdotool('key', '--clearmodifiers', 'Return');
-    await waitFor(() => !findWindow(title), { what: `the chooser "${title}" to close` });
+    for (let attempt = 1; ; attempt++) {
+      await keysInto(title, 'ctrl+l');
+      await sleep(300);
+      xdotool('key', '--clearmodifiers', 'ctrl+a');
+      xdotool('type', '--delay', '20', path);
+      await sleep(300);
+      xdotool('key', '--clearmodifiers', 'Return');
+      try {
+        await waitFor(() => !findWindow(title), { what: `the chooser "${title}" to close`, timeoutMs: 5000 });
+        return;
+      } catch (error) {
+        if (attempt === 3) throw error;
+      }
+    }
   }
 
   // How many pixels of the canvas's visible box the screen shows dark.
