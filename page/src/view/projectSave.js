@@ -1,5 +1,6 @@
 // "Save project": the project as a .zlp file offered for saving under the project's name.
-import { project } from '../model/project.js';
+import { project, store } from './projectState.js';
+import { describeDrawing } from './canvasObjects.js';
 import { checkedProjectFileText, ProjectFileError, PROJECT_EXTENSION } from '../model/projectFile.js';
 import { clearPickedMarks, clearCellMarks } from './table.js';
 import { recolourAllByAssignment } from './colouring.js';
@@ -19,11 +20,12 @@ export function saveProject() {
   endPicking();
   let text;
   try {
-    text = checkedProjectFileText(project);
+    text = checkedProjectFileText(project, describeDrawing);
   } catch (error) {
     if (!(error instanceof ProjectFileError)) throw error;
     window.alert(error.message);
     return;
   }
   offerTextFile(text, project.projectName + '.' + PROJECT_EXTENSION);
+  store.markSaved();
 }
