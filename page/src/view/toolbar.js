@@ -3,7 +3,6 @@ import { project, perform } from './projectState.js';
 import { editor } from './editor.js';
 import { BUTTON_PICTURES } from './buttonPictures.js';
 import { renderCanvas } from './canvas.js';
-import { canvasSelectedIndex } from './selection.js';
 import { placeIcon } from './icons.js';
 import { copyIcon as copyRecord } from '../struct/Icon.js';
 
@@ -30,10 +29,9 @@ export function pasteIcon() {
   return icon;
 }
 
-// The icon picked, or else the one the canvas has selected, is deleted (undo brings it back).
+// The picked icon is deleted (undo brings it back); right after an assignment none is picked.
 export function deleteSelectedIcon() {
-  const index = editor.selectedIconIndex ?? canvasSelectedIndex();
-  if (index === null) return;
-  perform('deleteIcon', { index });
+  if (editor.selectedIconIndex === null) return;
+  perform('deleteIcon', { index: editor.selectedIconIndex });
   renderCanvas();
 }

@@ -110,4 +110,5 @@ export function renderRegions(canvas, drawings) {
   const ctx = canvas.contextContainer;
   fabric.util.setImageSmoothing(ctx, canvas.imageSmoothingEnabled);
   for (const box of regions(canvas, drawings)) renderBox(canvas, ctx, box);
+  canvas.fire('zel:regions-rendered');
 }
