@@ -10,10 +10,13 @@ const MARGIN = 1;
 
 // Device-pixel boxes of drawings, made once per layout (see forgetBoxes).
 let boxes = new WeakMap();
+// Icon group → whether another icon reaches into its box.
+let overlaps = new WeakMap();
 
 // The boxes are out of date once anything moved, was resized or the view was zoomed.
 export function forgetBoxes() {
   boxes = new WeakMap();
+  overlaps = new WeakMap();
 }
 
 function deviceBox(canvas, object) {
@@ -53,10 +56,26 @@ function union(a, b) {
   };
 }
 
-// One box per icon: around all of its paths in `drawings`, within the canvas.
+// Whether another icon reaches into the box of `group` (its place on the canvas).
+function overlapped(canvas, group) {
+  const key = overlaps.get(group);
+  if (key !== undefined) return key;
+  const box = deviceBox(canvas, group);
+  const result = canvas._objects.some((other) => other !== group && other.type === 'group' && other.visible &&
+    meets(deviceBox(canvas, other), box));
+  overlaps.set(group, result);
+  return result;
+}
+
+// One box per icon: around all of its paths in `drawings`, within the canvas; null when a
+// changed icon overlaps another (drawn in parts, overlapping outlines do not always come out as
+// in a whole redraw, so such a canvas is redrawn whole).
 function regions(canvas, drawings) {
   const byGroup = new Map();
-  for (const drawing of drawings) byGroup.set(drawing.group, union(byGroup.get(drawing.group), deviceBox(canvas, drawing)));
+  for (const drawing of drawings) {
+    if (overlapped(canvas, drawing.group)) return null;
+    byGroup.set(drawing.group, union(byGroup.get(drawing.group), deviceBox(canvas, drawing)));
+  }
   const width = canvas.lowerCanvasEl.width;
   const height = canvas.lowerCanvasEl.height;
   const clipped = [];
@@ -84,31 +103,54 @@ function renderGroupPart(ctx, group, box, canvas) {
   ctx.restore();
 }
 
+// The box is drawn on a canvas of the same size as the canvas's own, with no clip and at the
+// same place (so that every outline rasterises exactly as in a whole redraw: a clip or a shift
+// changes the anti-aliasing of edges), and then only the box is copied into place.
+let scratch = null;
+
+function scratchContext(canvas) {
+  const lower = canvas.lowerCanvasEl;
+  if (!scratch) scratch = document.createElement('canvas');
+  if (scratch.width !== lower.width || scratch.height !== lower.height) {
+    scratch.width = lower.width;
+    scratch.height = lower.height;
+  }
+  return scratch.getContext('2d');
+}
+
 function renderBox(canvas, ctx, box) {
   const scale = canvas.getRetinaScaling();
   const v = canvas.viewportTransform;
-  ctx.save();
-  // The context's own transform is the device-pixel scale: the box in its units.
-  const rect = [box.left / scale, box.top / scale, (box.right - box.left) / scale, (box.bottom - box.top) / scale];
-  ctx.beginPath();
-  ctx.rect(...rect);
-  ctx.clip();
-  ctx.clearRect(...rect);
-  canvas._renderBackground(ctx);
-  ctx.transform(v[0], v[1], v[2], v[3], v[4], v[5]);
+  const width = box.right - box.left;
+  const height = box.bottom - box.top;
+  const part = scratchContext(canvas);
+  part.setTransform(1, 0, 0, 1, 0, 0);
+  part.clearRect(box.left, box.top, width, height);
+  part.setTransform(scale, 0, 0, scale, 0, 0);
+  fabric.util.setImageSmoothing(part, canvas.imageSmoothingEnabled);
+  canvas._renderBackground(part);
+  part.transform(v[0], v[1], v[2], v[3], v[4], v[5]);
   for (const object of canvas._objects) {
     if (!object.visible || !meets(deviceBox(canvas, object), box)) continue;
-    if (object.type === 'group' && !object.shouldCache()) renderGroupPart(ctx, object, box, canvas);
-    else object.render(ctx);
+    if (object.type === 'group' && !object.shouldCache()) renderGroupPart(part, object, box, canvas);
+    else object.render(part);
   }
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(box.left, box.top, width, height);
+  ctx.drawImage(scratch, box.left, box.top, width, height, box.left, box.top, width, height);
   ctx.restore();
 }
 
 // Draws again the parts of the canvas around `drawings` (paths whose colour changed).
 export function renderRegions(canvas, drawings) {
   if (drawings.length === 0) return;
+  const parts = regions(canvas, drawings);
+  if (parts === null) {
+    canvas.renderAll();
+    return;
+  }
   const ctx = canvas.contextContainer;
-  fabric.util.setImageSmoothing(ctx, canvas.imageSmoothingEnabled);
-  for (const box of regions(canvas, drawings)) renderBox(canvas, ctx, box);
+  for (const box of parts) renderBox(canvas, ctx, box);
   canvas.fire('zel:regions-rendered');
 }
