@@ -7,6 +7,8 @@ import { fabric } from 'fabric';
 
 // Anti-aliasing reaches into the pixel next to an outline's box.
 const MARGIN = 1;
+// A redraw of more than 1 / WHOLE_AT of the canvas's objects in parts is done whole instead.
+const WHOLE_AT = 4;
 
 // Device-pixel boxes of drawings, made once per layout (see forgetBoxes).
 let boxes = new WeakMap();
@@ -118,7 +120,7 @@ function scratchContext(canvas) {
   return scratch.getContext('2d');
 }
 
-function renderBox(canvas, ctx, box) {
+function drawBox(canvas, box) {
   const scale = canvas.getRetinaScaling();
   const v = canvas.viewportTransform;
   const width = box.right - box.left;
@@ -135,10 +137,17 @@ function renderBox(canvas, ctx, box) {
     if (object.type === 'group' && !object.shouldCache()) renderGroupPart(part, object, box, canvas);
     else object.render(part);
   }
+}
+
+// The boxes are all drawn before any is copied: drawing into a canvas that was just copied from
+// makes the engine copy the whole of it first.
+function copyBoxes(ctx, boxes) {
   ctx.save();
   ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.clearRect(box.left, box.top, width, height);
-  ctx.drawImage(scratch, box.left, box.top, width, height, box.left, box.top, width, height);
+  for (const { left, top, right, bottom } of boxes) {
+    ctx.clearRect(left, top, right - left, bottom - top);
+    ctx.drawImage(scratch, left, top, right - left, bottom - top, left, top, right - left, bottom - top);
+  }
   ctx.restore();
 }
 
@@ -146,11 +155,12 @@ function renderBox(canvas, ctx, box) {
 export function renderRegions(canvas, drawings) {
   if (drawings.length === 0) return;
   const parts = regions(canvas, drawings);
-  if (parts === null) {
+  // Past a quarter of the icons, one whole redraw costs less than the parts.
+  if (parts === null || parts.length * WHOLE_AT > canvas._objects.length) {
     canvas.renderAll();
     return;
   }
-  const ctx = canvas.contextContainer;
-  for (const box of parts) renderBox(canvas, ctx, box);
+  for (const box of parts) drawBox(canvas, box);
+  copyBoxes(canvas.contextContainer, parts);
   canvas.fire('zel:regions-rendered');
 }
