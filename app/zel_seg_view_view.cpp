@@ -9,6 +9,7 @@
 #include "app/page_resources.h"
 #include "app/page_snapshot.h"
 #include "app/program_path.h"
+#include "app/script_dialogs.h"
 
 namespace zel {
 namespace {
@@ -56,6 +57,7 @@ CZelSegViewView::CZelSegViewView(WebKitWebContext* context, bool automation)
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     InstallFileChooser(m_webView);
+    InstallScriptDialogs(m_webView);
 }
 
 CZelSegViewView::~CZelSegViewView() {

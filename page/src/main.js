@@ -21,6 +21,7 @@ import { setButtonPictures, copyIcon, pasteIcon, deleteSelectedIcon } from './vi
 import { applyCanvasSize, bindCanvasSizeFields, showCanvasSizeFields } from './view/canvasSize.js';
 import { askProjectName, onZoneNameInput, onSymbolNameInput } from './view/names.js';
 import { attachFileButtons } from './view/fileButtons.js';
+import { saveProject } from './view/projectSave.js';
 import { exposeInspection } from './view/inspection.js';
 import { exposeProjectOpening } from './view/hostProject.js';
 import { initEmulatorView } from './view/emulator/bridge.js';
@@ -31,6 +32,7 @@ import { undo, redo, showHistoryButtons } from './view/historyButtons.js';
 import { bindKeys } from './view/keys.js';
 import { bindWheelZoom } from './view/zoom.js';
 import { setFocusOrder } from './view/focusOrder.js';
+import { connectHostWindow, noteProjectChange } from './view/hostWindow.js';
 
 export const VERSION_TEXT = 'v1.05.0000';
 let markStarted;
@@ -48,7 +50,7 @@ function attachHandlers() {
   $('#imgAddSVG').on('click', () => $('#loadSVG').trigger('click'));
   $('#loadSVG').on('change', (event) => {
     // A file that cannot be read is refused like any other unusable file.
-    handleSVGFile(event.target.files[0]).catch(() => window.alert(MSG_WRONG_FILE_FORMAT));
+    handleSVGFile(event.target.files[0]).catch(() => window.alert(MSG_WRONG_FILE_FORMAT)).finally(noteProjectChange);
   });
   $('#imgDeleteSVG').on('click', removeSVG);
   $('#showGrid').on('click', drawGrid);
@@ -107,6 +109,7 @@ function start() {
   showConversionTable();
   $('#versionCode').text(VERSION_TEXT);
   exposeInspection();
+  connectHostWindow(saveProject);
   markStarted();
 }
 

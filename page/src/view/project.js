@@ -12,6 +12,7 @@ import { showConversionTable } from './dataTable.js';
 import { showChips } from './supportedChips.js';
 import { showCanvasSizeFields } from './canvasSize.js';
 import { clearInfoPanel } from './infoPanel.js';
+import { markProjectSaved } from './hostWindow.js';
 
 export function showProjectName() {
   $('#projectName').text(project.projectName);
@@ -41,5 +42,6 @@ export function resetAll(chips = { series: project.series, part: project.part, p
   showIconLibrary();
   clearInfoPanel();
   showProjectPanels();
+  markProjectSaved();
   return true;
 }
