@@ -88,9 +88,9 @@ function regions(canvas, drawings) {
   return clipped;
 }
 
-// A group drawn as its own render draws it, but only the members that reach into `box`: the
-// others put no pixel there.
-function renderGroupPart(ctx, group, box, canvas) {
+// A group drawn as its own render draws it, but only the members `drawn` picks (those that reach
+// into a box): the others put no pixel there.
+function renderGroupPart(ctx, group, drawn) {
   if (group.isNotVisible()) return;
   ctx.save();
   group._setupCompositeOperation(ctx);
@@ -99,7 +99,7 @@ function renderGroupPart(ctx, group, box, canvas) {
   group._setShadow(ctx, group);
   group._transformDone = true;
   for (const member of group._objects) {
-    if (meets(deviceBox(canvas, member), box)) member.render(ctx);
+    if (drawn(member)) member.render(ctx);
   }
   group._transformDone = false;
   ctx.restore();
@@ -120,21 +120,23 @@ function scratchContext(canvas) {
   return scratch.getContext('2d');
 }
 
-function drawBox(canvas, box) {
+// Clears the boxes on the scratch canvas and draws there, once each and in the canvas's order,
+// everything that reaches into any of them: without a clip, an object drawn for one box also
+// covers its neighbours, so each object must be drawn only once.
+function drawBoxes(canvas, boxes) {
   const scale = canvas.getRetinaScaling();
   const v = canvas.viewportTransform;
-  const width = box.right - box.left;
-  const height = box.bottom - box.top;
   const part = scratchContext(canvas);
   part.setTransform(1, 0, 0, 1, 0, 0);
-  part.clearRect(box.left, box.top, width, height);
+  for (const box of boxes) part.clearRect(box.left, box.top, box.right - box.left, box.bottom - box.top);
   part.setTransform(scale, 0, 0, scale, 0, 0);
   fabric.util.setImageSmoothing(part, canvas.imageSmoothingEnabled);
   canvas._renderBackground(part);
   part.transform(v[0], v[1], v[2], v[3], v[4], v[5]);
+  const meetsAny = (object) => boxes.some((box) => meets(deviceBox(canvas, object), box));
   for (const object of canvas._objects) {
-    if (!object.visible || !meets(deviceBox(canvas, object), box)) continue;
-    if (object.type === 'group' && !object.shouldCache()) renderGroupPart(part, object, box, canvas);
+    if (!object.visible || !meetsAny(object)) continue;
+    if (object.type === 'group' && !object.shouldCache()) renderGroupPart(part, object, meetsAny);
     else object.render(part);
   }
 }
@@ -160,7 +162,7 @@ export function renderRegions(canvas, drawings) {
     canvas.renderAll();
     return;
   }
-  for (const box of parts) drawBox(canvas, box);
+  drawBoxes(canvas, parts);
   copyBoxes(canvas.contextContainer, parts);
   canvas.fire('zel:regions-rendered');
 }
