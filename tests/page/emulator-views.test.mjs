@@ -65,7 +65,9 @@ test('lost view while the host reports no connection, and back with the last col
   await page.waitForTimeout(100);
   assert.deepEqual(await shownElements(page), EMULATOR_VIEW);
   assert.deepEqual(await pathFills(page), lastColours);
-  assert.equal(await renderCount(page), 0);
+  // One drawing with the same colours: WebKit puts a canvas shown again on the screen only when it
+  // is drawn.
+  assert.equal(await renderCount(page), 1);
   assert.equal((await liveIntervals(page)).length, 1);
 }));
 
