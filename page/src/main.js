@@ -12,7 +12,7 @@ import 'core-js/stable/string/includes';
 import $ from './view/jquery-global.js';
 import { MSG_WRONG_FILE_FORMAT } from './model/messages.js';
 import { initCanvasWidget, getCanvas, canvasCreate, drawGrid } from './view/canvas.js';
-import { initIconLibrary, dropImg, handleSVGFile, removeSVG } from './view/icons.js';
+import { initIconLibrary, dropImg, handleSVGFile, removeSVG, placeReadiedPicture } from './view/icons.js';
 import { initConversionTable, showConversionTable } from './view/dataTable.js';
 import { initSupportedChipsList, bindSeriesList } from './view/supportedChips.js';
 import { showSegmentTable } from './view/tableEditing.js';
@@ -20,20 +20,29 @@ import { resetAll, showProjectName } from './view/project.js';
 import { setButtonPictures, copyIcon, pasteIcon, deleteSelectedIcon } from './view/toolbar.js';
 import { applyCanvasSize, bindCanvasSizeFields, showCanvasSizeFields } from './view/canvasSize.js';
 import { askProjectName, onZoneNameInput, onSymbolNameInput } from './view/names.js';
-import { isArrowKey, adjustIconPosByKey } from './view/iconTransform.js';
 import { attachFileButtons } from './view/fileButtons.js';
 import { saveProject } from './view/projectSave.js';
 import { exposeInspection } from './view/inspection.js';
 import { exposeProjectOpening } from './view/hostProject.js';
 import { initEmulatorView } from './view/emulator/bridge.js';
+import { setGroupWiring } from './view/canvasObjects.js';
+import { wireIconGroup } from './view/iconEvents.js';
+import { followProjectChanges } from './view/projectFollower.js';
+import { undo, redo, showHistoryButtons } from './view/historyButtons.js';
+import { bindKeys } from './view/keys.js';
+import { bindWheelZoom } from './view/zoom.js';
+import { setFocusOrder } from './view/focusOrder.js';
 import { connectHostWindow, noteProjectChange } from './view/hostWindow.js';
 
 export const VERSION_TEXT = 'v1.05.0000';
 let markStarted;
 const started = new Promise((resolve) => { markStarted = resolve; });
 
-// The canvas widget exists as soon as the script runs.
+// The canvas widget exists as soon as the script runs; icons drawn on it answer the editor, and
+// the page follows every change of the project.
 initCanvasWidget();
+setGroupWiring(wireIconGroup);
+followProjectChanges();
 
 function attachHandlers() {
   $('#imgModifyProjName').on('click', askProjectName);
@@ -49,6 +58,8 @@ function attachHandlers() {
   $('#imgDeleteIcon').on('click', deleteSelectedIcon);
   $('#imgCopy').on('click', copyIcon);
   $('#imgPaste').on('click', pasteIcon);
+  $('#imgUndo').on('click', undo);
+  $('#imgRedo').on('click', redo);
   $('#imgCreateProject').on('click', () => resetAll());
   $('#info_zoneName').on('input', onZoneNameInput);
   $('#info_symbolName').on('input', onSymbolNameInput);
@@ -65,13 +76,11 @@ function attachHandlers() {
     event.preventDefault();
     dropImg(event);
   });
-
-  // Arrow keys move the selected icon wherever the focus is, never the caret or the page.
-  document.addEventListener('keydown', (event) => {
-    if (!isArrowKey(event.keyCode)) return;
-    event.preventDefault();
-    adjustIconPosByKey(event.keyCode);
-  }, true);
+  canvas.on('mouse:down', (event) => {
+    if (!event.target) placeReadiedPicture(event.e);
+  });
+  bindWheelZoom();
+  bindKeys();
   // The browser's context menu has no place in the designer.
   document.addEventListener('contextmenu', (event) => event.preventDefault());
   // A drop the page does not take (a file from the desktop, a picture let go beside the canvas)
@@ -92,6 +101,8 @@ function start() {
   canvasCreate();
   attachHandlers();
   setButtonPictures();
+  setFocusOrder();
+  showHistoryButtons();
   initIconLibrary();
   initSupportedChipsList();
   showSegmentTable();

@@ -224,12 +224,7 @@ test('a resize ending outside the canvas is undone; one inside records the drawn
 
 test('arrow keys nudge the selected icon past the edge, also from inside the name fields', () => withDesigner(async ({ page }) => {
   await dropIcon(page, 'IconWifi', { x: 40, y: 40 }, { x: 13, y: 13 });
-  await page.evaluate(() => {
-    const icon = window.zelPage.project.imageList[0];
-    icon.group.set({ left: 0, top: 0 }).setCoords();
-    icon.left = 0;
-    icon.top = 0;
-  });
+  await page.evaluate(() => window.zelPage.store.perform('moveIcon', { index: 0, left: 0, top: 0 }));
   // Without a selection the keys do nothing (and scroll nothing).
   await page.keyboard.press('ArrowDown');
   assert.deepEqual([(await icons(page))[0].left, (await icons(page))[0].top], [0, 0]);
@@ -254,10 +249,16 @@ test('arrow keys nudge the selected icon past the edge, also from inside the nam
   });
   assert.deepEqual(field, ['WIFI_1', 2]);
   assert.equal(await page.evaluate(() => window.scrollY), 0);
-  // The Delete key has no function.
-  await page.click('#projectName');
+  // Delete deletes the picked icon unless a text field has the focus; Ctrl+Z brings it back.
+  await page.focus('#info_symbolName');
   await page.keyboard.press('Delete');
   assert.equal((await icons(page))[0].type, 'IconWifi');
+  await page.click('#projectName');
+  await page.keyboard.press('Delete');
+  assert.equal((await icons(page))[0].type, 'EmptyIcon');
+  await page.keyboard.press('Control+Z');
+  [wifi] = await icons(page);
+  assert.deepEqual([wifi.type, wifi.left, wifi.top, wifi.group.onCanvas], ['IconWifi', 1, 0, true]);
 }));
 
 // Empties a text field as a user does: select all, then one Backspace.

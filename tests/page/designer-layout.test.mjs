@@ -72,11 +72,11 @@ test('texts and titles of the header, toolbars, boxes and panels', async () => {
 test('what is shown and hidden at start', async () => {
   const visible = async (selector) => page.isVisible(selector);
   for (const id of ['toolbarProject', 'canvasSetting', 'SVGSetting', 'toolbarCanvas', 'canvasDiv', 'info',
-    'tableDiv', 'table_note', 'seriesList', 'PIDList', 'PID', 'showGrid', 'imgZelvora']) {
+    'tableDiv', 'table_note', 'seriesList', 'PIDList', 'PID', 'showGrid', 'imgZelvora', 'imgUndo', 'imgRedo']) {
     assert.equal(await visible(`#${id}`), true, id);
   }
   for (const id of ['connLostMSG', 'fps', 'connectedPIDLabel', 'PIDnotMatchMSG', 'popup-info', 'imgSetting',
-    'imgUndo', 'imgRedo', 'loadProject', 'loadPinconfig', 'loadSVG', 'info_zoneName_text',
+    'loadProject', 'loadPinconfig', 'loadSVG', 'info_zoneName_text',
     'info_symbolName_text', 'foreColor', 'backColor', 'logs', 'testBtn']) {
     assert.equal(await visible(`#${id}`), false, id);
   }

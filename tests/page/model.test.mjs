@@ -84,7 +84,7 @@ test('removing ids from cell texts', () => {
 const SEVEN = { type: 'IconSeven', scale: 0.3, symbolBases: [], paths: ['M0 0', 'M1 1', 'M2 2', 'M3 3', 'M4 4', 'M5 5', 'M6 6'], dataUrl: 'data:seven' };
 const WIFI = { type: 'IconWifi', scale: 0.28, symbolBases: ['WIFI'], paths: ['M0 0'], dataUrl: 'data:wifi' };
 
-test('a new icon carries ids, suffixes, symbols and the new-path colour', () => {
+test('a new icon carries ids, suffixes and symbols, as plain data', () => {
   const digit = createIcon(SEVEN, 0);
   assert.equal(digit.uuid, 'Dig_1');
   assert.equal(digit.imageListIndex, 0);
@@ -92,13 +92,14 @@ test('a new icon carries ids, suffixes, symbols and the new-path colour', () => 
   assert.equal(digit.scale, 0.3);
   assert.equal(digit.zone, '');
   assert.deepEqual(digit.pathList.map((p) => p.uuid), ['Dig_1_A', 'Dig_1_B', 'Dig_1_C', 'Dig_1_D', 'Dig_1_E', 'Dig_1_F', 'Dig_1_G']);
-  assert.ok(digit.pathList.every((p) => p.symbol === '' && p.fill === '#D0D0D0'));
+  assert.ok(digit.pathList.every((p) => p.symbol === ''));
   assert.deepEqual(digit.pathList.map((p) => p.pathListIndex), [0, 1, 2, 3, 4, 5, 6]);
   const wifi = createIcon(WIFI, 2);
   assert.equal(wifi.pathList[0].symbol, 'WIFI_3');
   assert.equal(wifi.pathList[0].uuidSuffix, 'A');
-  // The record's field order is the project file's.
-  assert.deepEqual(Object.keys(wifi), ['type', 'segNum', 'pathList', 'uuid', 'imageListIndex', 'scale', 'zone', 'selected', 'group']);
+  assert.deepEqual(Object.keys(wifi), ['type', 'segNum', 'pathList', 'uuid', 'imageListIndex', 'scale', 'zone']);
+  // Nothing but data: a copy through JSON is the same record.
+  assert.deepEqual(JSON.parse(JSON.stringify(wifi)), wifi);
 });
 
 test('an icon from a loaded SVG takes its name as type and name_k_n as symbols', () => {
@@ -117,7 +118,6 @@ test('a placeholder keeps its index and has no paths, scale or picture', () => {
   assert.deepEqual(empty.pathList, []);
   assert.equal(empty.scale, 0);
   assert.equal('dataUrl' in empty, false);
-  assert.equal(empty.onPathClickListener, null);
 });
 
 test('duplicate symbols are found over all icons; digits share the empty symbol', () => {

@@ -52,10 +52,10 @@ async function buildFullProject(page, answers) {
   await typeConversionEntry(page, 'conversion-seg-3', '12');
   // A picked cell and a marked library picture are selection, not project.
   await clickCell(page, 4, 4);
-  await page.click('#imgset img[title="IconA"]');
   // Nothing selected on the canvas, so that the file written after loading can equal this one.
   const empty = await canvasPoint(page, 1150, 550);
   await page.mouse.click(empty.x, empty.y);
+  await page.click('#imgset img[title="IconA"]');
 }
 
 test('save, then load: the project comes back', () => withDesigner(async ({ page, answers, dialogs }) => {

@@ -27,7 +27,7 @@ test('the page starts with its library, chip lists and tables', { skip }, async 
 
 test('dropping, assigning and swapping through the page handlers', { skip }, async () => {
   const result = await webkit.execute(`
-    const { project, editor, canvas } = window.zelPage;
+    const { editor, canvas } = window.zelPage;
     const dropAt = (title, x, y) => {
       const picture = document.querySelector('#imgset img[title="' + title + '"]');
       picture.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
@@ -52,13 +52,13 @@ test('dropping, assigning and swapping through the page handlers', { skip }, asy
     cells[50].dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
     cells[0].click();
     return {
-      ids: project.imageList.map((icon) => icon.uuid + ':' + icon.pathList.length),
+      ids: window.zelPage.project.imageList.map((icon) => icon.uuid + ':' + icon.pathList.length),
       cell0: cells[0].textContent,
       cell1: cells[1].textContent,
       cell50: cells[50].textContent,
-      green: project.imageList[1].pathList[30].fill,
-      black: project.imageList[0].pathList[6].fill,
-      grey: project.imageList[0].pathList[1].fill,
+      green: window.zelPage.project.imageList[1].pathList[30].fill,
+      black: window.zelPage.project.imageList[0].pathList[6].fill,
+      grey: window.zelPage.project.imageList[0].pathList[1].fill,
     };`);
   assert.deepEqual(result, {
     ids: ['Dig_1:7', 'Dig_2:40'],

@@ -1,5 +1,5 @@
 // Where an icon stands on the canvas and the size it is drawn at, from what a project file or a
-// paste gives. Pure: the canvas (view/drawImg.js) and the command line place icons alike.
+// paste gives. Pure: a load, a drop, a paste and the command line place icons alike.
 import { toFiniteNumber } from './utils.js';
 
 function positiveSize(value) {

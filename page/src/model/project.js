@@ -1,5 +1,6 @@
-// The project: everything a project file carries, as plain data. The page edits one instance,
-// `project`; a new project or a loaded one is built apart and then takes its place whole.
+// The project: everything a project file carries, as plain data. The page keeps one in its store
+// (projectStore.js) and changes it through named operations; a new project or a loaded one is
+// built apart and then takes its place whole.
 // Pure: no browser library, so Node can use it too.
 import { SegmentTable } from './segmentTable.js';
 import { offeredSeries, seriesCounts, partsOfSeries } from './chips.js';
@@ -44,18 +45,4 @@ export function chipsOfSeries(series, label = '') {
 // What the page starts with: the first series and its first part, the start canvas size.
 export function startProject() {
   return createProject(chipsOfSeries(offeredSeries()[0]), START_CANVAS_SIZE);
-}
-
-// The page's project, and the emulator view's last drawn register text (or null) beside it.
-export const project = { ...startProject(), lastRegisterText: null };
-
-// `next` (from createProject, then filled) becomes the page's project.
-export function replaceProject(next) {
-  Object.assign(project, next);
-}
-
-// The members that make a project, as they are now (the drawings go with the icons).
-export function currentProject() {
-  const { lastRegisterText, ...members } = project;
-  return members;
 }

@@ -1,7 +1,7 @@
 // The project file (.zlp): one JSON object whose "...JSON" members are themselves JSON texts.
 // Writing it, and reading it back into checked plain data before anything of the page changes.
 // Pure: no browser library, so Node and the command line use it too.
-import { kindOfPicture } from '../struct/Icon.js';
+import { kindOfPicture, isEmptyIcon } from '../struct/Icon.js';
 import { iconUuid } from './ids.js';
 import { parseTableMarkup, serializeTableMarkup, TableMarkupError } from './tableMarkup.js';
 import { readPinConfigSteps } from './pinConfigLines.js';
@@ -16,7 +16,7 @@ import {
 export const PROJECT_EXTENSION = 'zlp';
 export const PROJECT_MEDIA_TYPE = 'text/plain;charset=utf-8';
 
-// The file text, members in their fixed order. A project without a part selection has no
+// The file text, members in their fixed order; `imageList` holds the icons' file records. A project without a part selection has no
 // PIDPairJSON, one without a pin configuration no pinConfigText. PIDLabel, the last member, holds
 // the part-number label's text when a load would not show it otherwise (see partLabelToRecord).
 export function createZLP(imageList, tableMarkup, uploadImageList, pinConfigText, projectName, canvasWidth,
@@ -52,9 +52,46 @@ export function partLabelToRecord(project) {
   return project.partLabel !== listed || (imported !== null && project.partLabel !== imported) ? project.partLabel : null;
 }
 
-// The file text of a project (model/project.js).
-export function projectFileText(project) {
-  return createZLP(project.imageList, serializeTableMarkup(project.table), project.uploadImageList,
+// The members a placeholder record carries besides the common ones, all null: files have always
+// held them.
+const PLACEHOLDER_MEMBERS = ['onPathClickListener', 'onGroupSelectedListener', 'onGroupDeselectedListener',
+  'onCoorUpdatedListener', 'onGroupScaledListener'];
+
+// What a project file says of an icon's drawing, when nothing draws it: its paths as the records
+// are, no group, not selected.
+export function undrawnIcon(icon) {
+  return { paths: icon.pathList, group: null, selected: false };
+}
+
+// One icon as the file's icon list records it: the record's members in their fixed order, with
+// the drawing's description `drawn` ({ paths, group, selected }) in its places.
+export function iconFileRecord(icon, drawn) {
+  const record = {
+    type: icon.type,
+    segNum: icon.segNum,
+    pathList: drawn.paths,
+    uuid: icon.uuid,
+    imageListIndex: icon.imageListIndex,
+    scale: icon.scale,
+    zone: icon.zone,
+    selected: drawn.selected,
+    group: drawn.group,
+  };
+  if (isEmptyIcon(icon)) {
+    for (const member of PLACEHOLDER_MEMBERS) record[member] = null;
+    return record;
+  }
+  for (const member of ['top', 'left', 'width', 'height', 'dataUrl']) {
+    if (icon[member] !== undefined) record[member] = icon[member];
+  }
+  return record;
+}
+
+// The file text of a project (model/project.js). `describeDrawing(icon)` gives the drawing's
+// description of each icon (see iconFileRecord); without a drawing the records stand for it.
+export function projectFileText(project, describeDrawing = undrawnIcon) {
+  const imageList = project.imageList.map((icon) => iconFileRecord(icon, describeDrawing(icon)));
+  return createZLP(imageList, serializeTableMarkup(project.table), project.uploadImageList,
     project.pinConfigText, project.projectName, project.canvasSize.width, project.canvasSize.height, project.part,
     project.conversion, partLabelToRecord(project));
 }
@@ -63,8 +100,8 @@ export class ProjectFileError extends Error {}
 
 // The file text a save writes: refused (ProjectFileError) when the file would be past the size
 // a load accepts, so that no file is written that cannot be opened again.
-export function checkedProjectFileText(project) {
-  const text = projectFileText(project);
+export function checkedProjectFileText(project, describeDrawing) {
+  const text = projectFileText(project, describeDrawing);
   const bytes = new TextEncoder().encode(text).length;
   if (bytes > LIMITS.projectFileBytes) {
     throw new ProjectFileError(msgProjectTooLargeToSave(megabytes(bytes), megabytes(LIMITS.projectFileBytes)));

@@ -11,7 +11,8 @@ import { fitsGrid } from './tableMarkup.js';
 import { seriesForLoad } from './loadSeries.js';
 import { msgProjectTableWrongGrid, msgSeriesNotSupported } from './messages.js';
 import UploadImage from '../struct/UploadImage.js';
-import { kindOfPicture } from '../struct/Icon.js';
+import { kindOfPicture, createIcon, createEmptyIcon } from '../struct/Icon.js';
+import { iconPlacement } from './iconPlacement.js';
 
 // The series a loaded file (readProjectFile) belongs to ({ series, unsupported, counts }, see
 // seriesForLoad), `currentSeries` being the one selected now (null: none, so a series that is not
@@ -36,18 +37,28 @@ function chipsFromFile(part, label) {
   return { series: part.projName, part: listed, partLabel: listed ? listed.pid : label };
 }
 
+// An icon as a load rebuilds it: kind from the picture, default symbols, the saved group name,
+// place and drawn size.
+export function loadedIcon(kind, index, record) {
+  if (kind === null) return createEmptyIcon(index);
+  const icon = createIcon(kind, index);
+  Object.assign(icon, iconPlacement(record));
+  icon.dataUrl = kind.dataUrl;
+  icon.zone = record.zone;
+  return icon;
+}
+
 // The project a loaded file gives over `current` (a project's members; it is not changed). A
 // member the file has replaces the current one; a member it lacks keeps it, but for the SVG files
-// and the pin configuration, which such a file does not have. `buildIcon(kind, index, record)`
-// makes each icon of the file (kind null: a placeholder).
-export function loadedProject(loaded, target, current, buildIcon) {
-  const next = { ...current };
+// and the pin configuration, which such a file does not have.
+export function loadedProject(loaded, target, current) {
+  const next = { ...current, imageList: current.imageList.slice() };
   next.uploadImageList = (loaded.uploads || []).map((svg) => new UploadImage(svg.pathList, svg.dataURL, svg.name));
   if (loaded.icons) {
     if (loaded.canvasSize) next.canvasSize = { ...loaded.canvasSize };
     // A record without a picture becomes a placeholder, so later icons keep their indices.
     next.imageList = loaded.icons.map((record, index) =>
-      buildIcon(kindOfPicture(record.dataUrl, next.uploadImageList), index, record));
+      loadedIcon(kindOfPicture(record.dataUrl, next.uploadImageList), index, record));
   }
   next.table = loaded.table ? SegmentTable.fromMarkupTable(loaded.table, target.counts) : current.table.copy();
   if (loaded.conversion) next.conversion = conversionEntries(loaded.conversion, target.counts);

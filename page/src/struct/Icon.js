@@ -1,6 +1,5 @@
-// The records of one placed icon and its paths, apart from their drawings so that ids, symbols
-// and placeholders can be built and tested without a canvas. The canvas layer attaches the
-// drawings (`icon.group`, `path.drawing`).
+// The records of one placed icon and its paths, as plain data: ids, symbols, kind, place and
+// size. The canvas keeps its drawings apart (view/canvasObjects.js), keyed by these ids.
 import { iconUuid, pathUuid, uuidSuffix, pathSymbol } from '../model/ids.js';
 import { findKindByDataUrl } from './icons/index.js';
 
@@ -14,24 +13,15 @@ export function isDigitKind(type) {
   return DIGIT_KINDS.includes(type);
 }
 
-// One segment of an icon.
-export class IconPath {
-  constructor(geometry, iconIndex, pathListIndex, symbol) {
-    this.geometry = geometry;
-    this.fill = COLOR_NEW_PATH;
-    this.pathListIndex = pathListIndex;
-    this.uuid = pathUuid(iconIndex, pathListIndex);
-    this.uuidSuffix = uuidSuffix(pathListIndex);
-    this.symbol = symbol;
-    // The drawing stays out of enumeration: records are copied and written without it.
-    Object.defineProperty(this, 'drawing', { value: null, writable: true, enumerable: false });
-  }
-
-  // Written to a project file as the drawing toolkit's own description, when drawn.
-  toJSON() {
-    if (this.drawing) return this.drawing.toObject(['uuid', 'uuidSuffix', 'symbol', 'pathListIndex']);
-    return { ...this };
-  }
+// One segment of an icon, as plain data: its outline, its place in the icon, its id and symbol.
+export function createIconPath(geometry, iconIndex, pathListIndex, symbol) {
+  return {
+    geometry,
+    pathListIndex,
+    uuid: pathUuid(iconIndex, pathListIndex),
+    uuidSuffix: uuidSuffix(pathListIndex),
+    symbol,
+  };
 }
 
 // A kind as the icon factory needs it: { type, scale, symbolBases, paths, dataUrl }.
@@ -61,7 +51,7 @@ export function kindOfPicture(dataUrl, uploadImageList) {
 export function createIcon(kind, iconIndex) {
   const digit = isDigitKind(kind.type);
   const pathList = kind.paths.map((geometry, k) =>
-    new IconPath(geometry, iconIndex, k, digit ? '' : pathSymbol(kind.symbolBases?.[k], iconIndex)));
+    createIconPath(geometry, iconIndex, k, digit ? '' : pathSymbol(kind.symbolBases?.[k], iconIndex)));
   return {
     type: kind.type,
     segNum: pathList.length,
@@ -70,8 +60,6 @@ export function createIcon(kind, iconIndex) {
     imageListIndex: iconIndex,
     scale: kind.scale,
     zone: '',
-    selected: false,
-    group: null,
   };
 }
 
@@ -85,14 +73,12 @@ export function createEmptyIcon(iconIndex) {
     imageListIndex: iconIndex,
     scale: 0,
     zone: '',
-    selected: false,
-    group: null,
-    onPathClickListener: null,
-    onGroupSelectedListener: null,
-    onGroupDeselectedListener: null,
-    onCoorUpdatedListener: null,
-    onGroupScaledListener: null,
   };
+}
+
+// A copy of an icon record that shares nothing changeable with it.
+export function copyIcon(icon) {
+  return { ...icon, pathList: icon.pathList.map((path) => ({ ...path })) };
 }
 
 export function isEmptyIcon(icon) {

@@ -1,10 +1,12 @@
 // The fabric.js canvas of the designer: creating and sizing it, the grid, rendering.
 import { fabric } from 'fabric';
 import $ from './jquery-global.js';
-import { project } from '../model/project.js';
+import { project } from './projectState.js';
 import { COLOR_GRID_LINE } from '../model/colours.js';
 
 let canvas = null;
+// How many screen pixels one pixel of the design takes: the view's own, never the project's.
+let zoom = 1;
 
 // An icon's cached picture is sized to the icon, down to this many pixels a side: the toolkit's
 // own minimum (256) makes every small icon's picture that large, and a project load, which makes
@@ -29,12 +31,38 @@ export function getCanvas() {
   return canvas;
 }
 
+export function getZoom() {
+  return zoom;
+}
+
+// The canvas's size in the design's pixels (the project's canvas size once applied).
+export function designWidth() {
+  return Math.round(canvas.getWidth() / zoom);
+}
+
+export function designHeight() {
+  return Math.round(canvas.getHeight() / zoom);
+}
+
+// Sizes the canvas to `width` x `height` design pixels at the current zoom.
+export function setDesignSize({ width, height }) {
+  canvas.setDimensions({ width: Math.round(width * zoom), height: Math.round(height * zoom) });
+}
+
+// Shows the design at `factor` screen pixels per design pixel; the canvas grows or shrinks with
+// it, and objects keep their own coordinates.
+export function setZoom(factor) {
+  const size = { width: designWidth(), height: designHeight() };
+  zoom = factor;
+  canvas.setViewportTransform([factor, 0, 0, factor, 0, 0]);
+  setDesignSize(size);
+}
+
 // Clears the canvas, sizes it as the project's size fields say, keeps rubber-band selection off
 // and draws the grid when "Show grid" is checked.
 export function canvasCreate() {
   canvas.clear();
-  const { width, height } = project.canvasSize;
-  canvas.setDimensions({ width, height });
+  setDesignSize(project.canvasSize);
   canvas.selection = false;
   drawGrid();
 }
@@ -48,9 +76,9 @@ export function drawGrid() {
   const gridLines = canvas.getObjects().filter(isGridLine);
   if (gridLines.length) canvas.remove(...gridLines);
   if ($('#showGrid').prop('checked')) {
-    const width = canvas.getWidth();
-    const height = canvas.getHeight();
-    const reach = Math.max(window.innerWidth, window.innerHeight);
+    const width = designWidth();
+    const height = designHeight();
+    const reach = Math.max(window.innerWidth, window.innerHeight, width, height);
     const lines = [];
     for (let i = 1; 10 * i < reach; i++) {
       lines.push(gridLine([10 * i, 0, 10 * i, height]), gridLine([0, 10 * i, width, 10 * i]));

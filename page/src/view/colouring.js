@@ -1,13 +1,19 @@
-// Colouring paths. Fills change on the records and their drawings; the caller renders once.
-import { project } from '../model/project.js';
+// Colouring paths: colours live on the paths' drawings only (they are the view's, not the
+// project's). The caller renders once.
+import { project } from './projectState.js';
 import { pathOfCellLine as pathOfLine } from '../model/ids.js';
 import { COLOR_ASSIGNED, COLOR_UNASSIGNED, COLOR_EMU_DARK } from '../model/colours.js';
 import { isEmulatorMode } from './board.js';
+import { drawingOfPath } from './canvasObjects.js';
 
 export function paintPath(path, colour) {
-  path.fill = colour;
   // Setting an unchanged fill leaves the icon's cached picture valid.
-  if (path.drawing) path.drawing.set('fill', colour);
+  drawingOfPath(path.uuid)?.set('fill', colour);
+}
+
+// The colour the path is drawn in now, or null when it is not drawn.
+export function pathColour(path) {
+  return drawingOfPath(path.uuid)?.fill ?? null;
 }
 
 function colourByAssignment(path, assigned) {
@@ -44,12 +50,4 @@ export function pathsOfCell(place) {
 // The paths listed in the cell at `place` take `colour`.
 export function paintCellPaths(place, colour) {
   for (const path of pathsOfCell(place)) paintPath(path, colour);
-}
-
-// Gives `path` its colour only when it does not have it yet; says whether it changed. Leaving an
-// unchanged path alone keeps its icon's cached picture valid.
-export function repaintPath(path, colour) {
-  if (path.fill === colour && (!path.drawing || path.drawing.fill === colour)) return false;
-  paintPath(path, colour);
-  return true;
 }

@@ -4,7 +4,7 @@
 import $ from './jquery-global.js';
 import installDataTables from 'datatables.net';
 import 'magnific-popup';
-import { project } from '../model/project.js';
+import { project, perform } from './projectState.js';
 import { convertedCom, convertedSeg } from '../model/conversion.js';
 
 installDataTables(window, $);
@@ -56,7 +56,7 @@ function entryRow(kind, number, entryIndex) {
   // Entries from a file go in as values, never as markup.
   if (entry !== null) input.value = entry;
   input.addEventListener('input', () => {
-    project.conversion[entryIndex] = input.value === '' ? null : input.value;
+    perform('setConversion', { entry: entryIndex, value: input.value === '' ? null : input.value });
   });
   lcd.appendChild(input);
   tr.append(mcu, lcd);

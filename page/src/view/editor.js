@@ -12,6 +12,8 @@ export const editor = {
   dragOffset: null,
   // The library picture being dragged right now, or null.
   draggedThumbnail: null,
+  // The picture a click on the canvas places (its data URL), or null.
+  placingDataUrl: null,
   // The segment-table cell being dragged right now ({ com, seg }), or null.
   draggedCell: null,
 };

@@ -1,5 +1,5 @@
 // "Generate header file": the firmware header for the project's series, offered for saving.
-import { project } from '../model/project.js';
+import { project } from './projectState.js';
 import { createLCDZoneH, getHeaderName, HeaderNameError } from '../header/createLCDZone.js';
 import { offerTextFile } from './fileOffer.js';
 

@@ -6,8 +6,9 @@
 // "Not saved" means the project file the page would write now differs from the one it last
 // loaded, started or saved. A save counts once the program reports the file written
 // (window.zelDownloadEnded); a save the user cancels changes nothing.
-import { project } from '../model/project.js';
+import { project } from './projectState.js';
 import { checkedProjectFileText } from '../model/projectFile.js';
+import { describeDrawing } from './canvasObjects.js';
 
 // User actions come in bursts (a drag is many moves): the check runs once the burst is over.
 const SETTLE_MS = 150;
@@ -19,7 +20,7 @@ let checkTimer = null;
 
 function fileText() {
   try {
-    return checkedProjectFileText(project);
+    return checkedProjectFileText(project, describeDrawing);
   } catch {
     return null; // a project the file writer refuses cannot be the saved one
   }

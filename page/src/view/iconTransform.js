@@ -1,68 +1,46 @@
-// Moving, resizing and nudging icons, with the rule that a gesture ending outside the canvas
-// is undone.
+// Moving, resizing and nudging icons, with the rule that a gesture ending outside the canvas is
+// undone. A gesture ends in one operation on the project; the group follows the project.
 import { iconPlace } from '../model/limits.js';
-import { getCanvas, renderCanvas } from './canvas.js';
+import { project, perform } from './projectState.js';
+import { renderCanvas, designWidth, designHeight } from './canvas.js';
+import { groupOf, syncIcon } from './canvasObjects.js';
+import { canvasSelectedIndex } from './selection.js';
 import { showCorners } from './infoPanel.js';
 
-// Position and size when the mouse went down on the icon, to undo the gesture with.
-let pressed = null;
-
-const STORED_FIELDS = ['top', 'left', 'width', 'height'];
-
-export function rememberPressedIcon(icon) {
-  const group = icon.group;
-  pressed = {
-    icon,
-    left: group.left,
-    top: group.top,
-    scaleX: group.scaleX,
-    scaleY: group.scaleY,
-    stored: Object.fromEntries(STORED_FIELDS.filter((f) => f in icon).map((f) => [f, icon[f]])),
-  };
-}
-
 function isOutsideCanvas(group) {
-  const canvas = getCanvas();
   const width = group.getScaledWidth();
   const height = group.getScaledHeight();
   return group.left < 0 || group.top < 0 ||
-    group.left + width > canvas.getWidth() || group.top + height > canvas.getHeight();
+    group.left + width > designWidth() || group.top + height > designHeight();
 }
 
-function undoGesture(icon) {
-  if (!pressed || pressed.icon !== icon) return;
-  const { left, top, scaleX, scaleY, stored } = pressed;
-  icon.group.set({ left, top, scaleX, scaleY });
-  icon.group.setCoords();
-  for (const field of STORED_FIELDS) {
-    if (field in stored) icon[field] = stored[field];
-    else delete icon[field];
-  }
+function showCornersIfSelected(index) {
+  if (canvasSelectedIndex() === index) showCorners(groupOf(index));
 }
 
-function showCornersIfSelected(icon) {
-  if (icon.selected) showCorners(icon.group);
-}
-
-function finishGesture(icon) {
-  if (isOutsideCanvas(icon.group)) undoGesture(icon);
-  showCornersIfSelected(icon);
+// The gesture's outcome goes into the project, unless it ended outside the canvas: then the
+// group goes back to where the project has it.
+function finishGesture(index, operation, args) {
+  const group = groupOf(index);
+  if (isOutsideCanvas(group) || !perform(operation, { index, ...args })) syncIcon(index);
+  showCornersIfSelected(index);
   renderCanvas();
 }
 
-export function onIconMoved(icon) {
-  icon.top = icon.group.top;
-  icon.left = icon.group.left;
-  finishGesture(icon);
+export function onIconMoved(index) {
+  const group = groupOf(index);
+  finishGesture(index, 'moveIcon', { top: group.top, left: group.left });
 }
 
 // A resize from the left or top handles moves the corner too, so the position is kept as well.
-export function onIconScaled(icon) {
-  icon.top = icon.group.top;
-  icon.left = icon.group.left;
-  icon.width = Math.round(icon.group.getScaledWidth());
-  icon.height = Math.round(icon.group.getScaledHeight());
-  finishGesture(icon);
+export function onIconScaled(index) {
+  const group = groupOf(index);
+  finishGesture(index, 'resizeIcon', {
+    top: group.top,
+    left: group.left,
+    width: Math.round(group.getScaledWidth()),
+    height: Math.round(group.getScaledHeight()),
+  });
 }
 
 const ARROW_STEPS = { 37: [-1, 0], 38: [0, -1], 39: [1, 0], 40: [0, 1] };
@@ -71,17 +49,16 @@ export function isArrowKey(keyCode) {
   return keyCode in ARROW_STEPS;
 }
 
-// One pixel per key press for the icon the canvas has selected, past the canvas edge too; only
-// the limit of the positions a project file may hold stops it.
-export function adjustIconPosByKey(keyCode) {
-  const active = getCanvas().getActiveObject();
-  const icon = active && active.icon;
+// One pixel per key press (`pixels` with Shift) for the icon the canvas has selected, past the
+// canvas edge too; only the limit of the positions a project file may hold stops it.
+export function adjustIconPosByKey(keyCode, pixels = 1) {
+  const index = canvasSelectedIndex();
   const step = ARROW_STEPS[keyCode];
-  if (!icon || !step) return;
-  icon.group.set({ left: iconPlace(icon.group.left + step[0]), top: iconPlace(icon.group.top + step[1]) });
-  icon.group.setCoords();
-  icon.left = icon.group.left;
-  icon.top = icon.group.top;
-  showCorners(icon.group);
-  renderCanvas();
+  if (index === null || !step) return;
+  const icon = project.imageList[index];
+  perform('moveIcon', {
+    index,
+    left: iconPlace(icon.left + step[0] * pixels),
+    top: iconPlace(icon.top + step[1] * pixels),
+  });
 }

@@ -1,11 +1,14 @@
 // The icon library: the built-in pictures and those of loaded SVG files; dragging a picture onto
-// the canvas places an icon; loading and deleting SVG files.
-import { project } from '../model/project.js';
+// the canvas places an icon, and so does a click on a picture and then one on the canvas;
+// loading and deleting SVG files.
+import { project, perform } from './projectState.js';
 import { editor } from './editor.js';
 import { BUILTIN_KINDS, findKindByDataUrl } from '../struct/icons/index.js';
 import UploadImage from '../struct/UploadImage.js';
 import { getCanvas, renderCanvas } from './canvas.js';
-import { drawImg, removeImage } from './drawImg.js';
+import { makeKeyButton } from './focusOrder.js';
+import { kindOfPicture } from '../struct/Icon.js';
+import { iconRefusal } from '../model/limits.js';
 import { svgPathList, isDrawablePathData } from './svgFile.js';
 import { readFileText, readFileDataUrl } from './fileRead.js';
 import { lastExtension, nameWithoutExtension } from '../model/utils.js';
@@ -30,6 +33,11 @@ export function addLibraryPicture(dataUrl, title) {
   picture.draggable = true;
   picture.zelDataUrl = dataUrl;
   picture.addEventListener('mousedown', (event) => pressPicture(picture, event));
+  // A click (or Enter) readies the picture: the next click on the canvas places it.
+  picture.addEventListener('click', () => {
+    editor.placingDataUrl = dataUrl;
+  });
+  makeKeyButton(picture, title);
   picture.addEventListener('dragstart', (event) => {
     editor.draggedThumbnail = picture;
     event.dataTransfer.effectAllowed = 'copy';
@@ -61,12 +69,6 @@ export function showIconLibrary() {
   for (const svg of project.uploadImageList) addLibraryPicture(svg.dataURL, svg.name);
 }
 
-// Removes the pictures of loaded SVG files (a new project).
-export function removeLoadedSvgPictures() {
-  for (const picture of Array.from(library().children)) {
-    if (!findKindByDataUrl(picture.zelDataUrl)) picture.remove();
-  }
-}
 
 export function clearMarkedPicture() {
   for (const marked of library().querySelectorAll('.selected')) marked.classList.remove('selected');
@@ -80,7 +82,34 @@ export function dropImg(event) {
   if (!picture) return null;
   const pointer = getCanvas().getPointer(event);
   const offset = editor.dragOffset || { x: 0, y: 0 };
-  const icon = drawImg(picture.zelDataUrl, pointer.y - offset.y, pointer.x - offset.x, undefined, undefined, '');
+  const icon = placeIcon(picture.zelDataUrl, { top: pointer.y - offset.y, left: pointer.x - offset.x });
+  renderCanvas();
+  return icon;
+}
+
+// Places a new icon of the picture `dataUrl` at `top`, `left` (with a drawn `width` and `height`,
+// or at its kind's scale); returns its record, or null when the picture names no kind (the SVG
+// it came from was deleted) or the project has no room for it (the user is told).
+export function placeIcon(dataUrl, { top, left, width, height }) {
+  const kind = kindOfPicture(dataUrl, project.uploadImageList);
+  if (!kind) return null;
+  const refusal = iconRefusal(project.imageList, kind);
+  if (refusal !== null) {
+    window.alert(refusal);
+    return null;
+  }
+  perform('addIcon', { kind, top, left, width, height });
+  return project.imageList[project.imageList.length - 1];
+}
+
+// A click on the canvas's free space with a picture readied places it there (its top-left
+// corner at the pointer); one placement per readied picture.
+export function placeReadiedPicture(event) {
+  const dataUrl = editor.placingDataUrl;
+  if (!dataUrl) return null;
+  editor.placingDataUrl = null;
+  const pointer = getCanvas().getPointer(event);
+  const icon = placeIcon(dataUrl, { top: pointer.y, left: pointer.x });
   renderCanvas();
   return icon;
 }
@@ -121,12 +150,8 @@ export async function handleSVGFile(file) {
     window.alert(pathsRefusal);
     return null;
   }
-  addLibraryPicture(dataURL, name);
-  const upload = new UploadImage();
-  upload.setPathList(pathList);
-  upload.setDataURL(dataURL);
-  upload.setName(name);
-  project.uploadImageList.push(upload);
+  const upload = new UploadImage(pathList, dataURL, name);
+  perform('addSvg', { upload });
   return upload;
 }
 
@@ -139,12 +164,7 @@ export function removeSVG() {
     return;
   }
   if (!window.confirm(MSG_CONFIRM_REMOVE_SVG)) return;
-  const dataURL = picture.zelDataUrl;
-  for (const icon of project.imageList.slice()) {
-    if (icon.dataUrl === dataURL) removeImage(icon);
-  }
-  picture.remove();
-  project.uploadImageList = project.uploadImageList.filter((upload) => upload.dataURL !== dataURL);
+  perform('removeSvg', { dataURL: picture.zelDataUrl });
   editor.selectedThumbnail = null;
   renderCanvas();
 }

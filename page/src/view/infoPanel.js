@@ -1,7 +1,7 @@
 // The information panel under the canvas: the selected icon, its picked path and that path's
 // cell. Every value goes in as text.
 import $ from './jquery-global.js';
-import { project } from '../model/project.js';
+import { project } from './projectState.js';
 import { isDigitKind } from '../struct/Icon.js';
 import { getPathAddress, getPathRegBit } from '../model/memoryMap.js';
 import { getConvertedCom, getConvertedSeg } from './dataTable.js';
@@ -41,10 +41,10 @@ export function showCorners(group) {
   show('info_coorBottomRight', `[${c.right}, ${c.bottom}]`);
 }
 
-// The selected icon: its id, corners and the name field of its kind.
-export function showIconInfo(icon) {
+// The selected icon (its record and its group): its id, corners and the name field of its kind.
+export function showIconInfo(icon, group) {
   show('info_icon_uuid', icon.uuid);
-  showCorners(icon.group);
+  showCorners(group);
   $('#info_zoneName').val(icon.zone);
   const digit = isDigitKind(icon.type);
   $('#info_zoneName_text').toggleClass('hide', !digit);

@@ -1,19 +1,17 @@
 // The project, group and symbol names.
 import $ from './jquery-global.js';
-import { project } from '../model/project.js';
+import { project, perform } from './projectState.js';
 import { checkDuplicatedSymbolName } from '../struct/Icon.js';
 import { isHeaderName } from '../model/names.js';
 import {
   MSG_SYMBOL_NAME_TAKEN, PROMPT_PROJECT_NAME, MSG_GROUP_NAME_NOT_C, MSG_SYMBOL_NAME_NOT_C,
 } from '../model/messages.js';
 import { editor } from './editor.js';
-import { showProjectName } from './project.js';
 
 export function askProjectName() {
   const answer = window.prompt(PROMPT_PROJECT_NAME);
   if (!answer) return;
-  project.projectName = answer;
-  showProjectName();
+  perform('renameProject', { name: answer });
 }
 
 function selectedIcon() {
@@ -35,7 +33,7 @@ export function onZoneNameInput() {
   if (!icon) return;
   const zone = $('#info_zoneName').val();
   if (refusedName('#info_zoneName', zone, icon.zone, MSG_GROUP_NAME_NOT_C)) return;
-  icon.zone = zone;
+  perform('renameGroup', { index: editor.selectedIconIndex, zone });
 }
 
 // Every edit of the Symbol name field renames the picked path, unless the name is none the
@@ -53,5 +51,5 @@ export function onSymbolNameInput() {
     window.alert(MSG_SYMBOL_NAME_TAKEN);
     return;
   }
-  path.symbol = symbol;
+  perform('renameSymbol', { index: editor.selectedIconIndex, pathIndex: editor.selectedPathIndex, symbol });
 }

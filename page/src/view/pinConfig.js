@@ -1,20 +1,16 @@
 // "Load PinConfig .cfg file": the part the file names goes into the PID label, each pin's name
 // under its COM or SEG header of the segment table; the text is kept with the project.
-import { project } from '../model/project.js';
-import { applyPinConfig } from '../model/pinConfig.js';
+import { project, perform } from './projectState.js';
+import { pinConfigPart } from '../model/projectFile.js';
 import { lastExtension } from '../model/utils.js';
 import { LIMITS, lineCount, megabytes } from '../model/limits.js';
 import { MSG_NOT_A_PIN_CONFIG_FILE, msgPinConfigTooLarge } from '../model/messages.js';
-import { showTableTexts } from './table.js';
-import { showPartLabel } from './supportedChips.js';
 import { readFileText } from './fileRead.js';
 
 // Imports `text` into the page's project; returns the part name it gives, or null.
 export function handlePinConfig(text) {
-  const part = applyPinConfig(project, text);
-  showTableTexts();
-  showPartLabel();
-  return part;
+  perform('importPinConfig', { text });
+  return pinConfigPart(text);
 }
 
 const PIN_CONFIG_EXTENSION = 'cfg';

@@ -1,10 +1,12 @@
 // The project as a whole on the page: showing it, and starting a new one.
 import $ from './jquery-global.js';
-import { project, createProject, replaceProject } from '../model/project.js';
+import { createProject } from '../model/project.js';
+import { project, store } from './projectState.js';
 import { MSG_CONFIRM_NEW_PROJECT } from '../model/messages.js';
 import { editor, clearSelection } from './editor.js';
 import { canvasCreate } from './canvas.js';
-import { removeLoadedSvgPictures, clearMarkedPicture } from './icons.js';
+import { forgetDrawnText } from './emulator/refreshTimer.js';
+import { showIconLibrary, clearMarkedPicture } from './icons.js';
 import { showSegmentTable } from './tableEditing.js';
 import { showConversionTable } from './dataTable.js';
 import { showChips } from './supportedChips.js';
@@ -34,10 +36,10 @@ export function resetAll(chips = { series: project.series, part: project.part, p
   editor.dragOffset = null;
   clearMarkedPicture();
   clearSelection();
-  removeLoadedSvgPictures();
-  project.lastRegisterText = null;
-  replaceProject(createProject(chips, project.canvasSize));
+  forgetDrawnText();
+  store.replace(createProject(chips, project.canvasSize));
   canvasCreate();
+  showIconLibrary();
   clearInfoPanel();
   showProjectPanels();
   markProjectSaved();

@@ -2,7 +2,7 @@
 // the project it gives is built apart from the page's, and only then takes its place: a file
 // that is refused changes nothing.
 import $ from './jquery-global.js';
-import { project, currentProject, replaceProject } from '../model/project.js';
+import { project, store } from './projectState.js';
 import { readProjectFile, ProjectFileError, PROJECT_EXTENSION } from '../model/projectFile.js';
 import { loadTarget, loadedProject } from '../model/projectLoad.js';
 import { lastExtension } from '../model/utils.js';
@@ -14,8 +14,8 @@ import {
 import { clearSelection } from './editor.js';
 import { showIconLibrary } from './icons.js';
 import { isDrawablePathData } from './svgFile.js';
-import { getCanvas, canvasCreate, drawGrid, renderCanvas } from './canvas.js';
-import { buildIcon } from './drawImg.js';
+import { canvasCreate, drawGrid, renderCanvas } from './canvas.js';
+import { drawAllIcons } from './canvasObjects.js';
 import { recolourAllByAssignment } from './colouring.js';
 import { rememberSelection } from './selection.js';
 import { setButtonPictures } from './toolbar.js';
@@ -75,11 +75,11 @@ export function loadFromContents(text) {
   try {
     loaded = readProjectFile(text);
     target = checkAgainstPage(loaded);
-    next = loadedProject(loaded, target, currentProject(), buildIcon);
+    next = loadedProject(loaded, target, project);
   } catch (error) {
     return refuse(error instanceof ProjectFileError ? error.message : msgProjectNotBuilt(error));
   }
-  const previous = currentProject();
+  const previous = project;
   const restoreSelection = rememberSelection();
   try {
     putInPlace(next, loaded.icons !== null);
@@ -98,13 +98,13 @@ export function loadFromContents(text) {
 // its own (its canvas is then made anew for them).
 function putInPlace(next, newIcons) {
   setButtonPictures();
-  replaceProject(next);
+  store.replace(next);
   showIconLibrary();
   if (newIcons) {
     canvasCreate();
     clearSelection();
     clearInfoPanel();
-    for (const icon of project.imageList) getCanvas().add(icon.group);
+    drawAllIcons();
   }
   // Coloured before the one render (drawing the grid renders), so that each icon's picture is
   // made once.

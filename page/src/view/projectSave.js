@@ -1,5 +1,6 @@
 // "Save project": the project as a .zlp file offered for saving under the project's name.
-import { project } from '../model/project.js';
+import { project } from './projectState.js';
+import { describeDrawing } from './canvasObjects.js';
 import { checkedProjectFileText, ProjectFileError, PROJECT_EXTENSION } from '../model/projectFile.js';
 import { clearPickedMarks, clearCellMarks } from './table.js';
 import { recolourAllByAssignment } from './colouring.js';
@@ -21,7 +22,7 @@ export function saveProject() {
   endPicking();
   let text;
   try {
-    text = checkedProjectFileText(project);
+    text = checkedProjectFileText(project, describeDrawing);
   } catch (error) {
     if (!(error instanceof ProjectFileError)) throw error;
     window.alert(error.message);

@@ -1,7 +1,8 @@
 // The series list `seriesList`, the part list `PIDList` and the part-number label `PID`: they
 // show the project's series, part and label, and the user's choices go into the project.
 import $ from './jquery-global.js';
-import { project, chipsOfSeries } from '../model/project.js';
+import { project, perform } from './projectState.js';
+import { chipsOfSeries } from '../model/project.js';
 import { offeredSeries, partsOfSeries } from '../model/chips.js';
 
 export function getCurrentPIDList() {
@@ -46,9 +47,7 @@ export function initSupportedChipsList() {
 function onPartChosen() {
   const pair = getCurrentPIDList()[document.getElementById('PIDList').selectedIndex];
   if (!pair) return;
-  project.part = pair;
-  project.partLabel = pair.pid;
-  showPartLabel();
+  perform('choosePart', { part: pair });
 }
 
 // Series changes: the index the list had when it took the focus tells a user's change from

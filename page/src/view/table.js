@@ -1,7 +1,7 @@
 // The segment table on the page: drawn from the project's table (model/segmentTable.js), with
 // the marks of the editor on it (the picked cell, the cells of the selected icon). Header cells
 // are marked as such; data cells can be clicked, dragged and dropped on.
-import { project } from '../model/project.js';
+import { project } from './projectState.js';
 import { isHeaderPlace } from '../model/segmentTable.js';
 import { headerStyle } from '../model/tableMarkup.js';
 import { editor } from './editor.js';

@@ -1,14 +1,14 @@
 // Wiring the segment table into the editor: assigning the picked path to a cell, swapping
 // cells, and showing a cell's paths on the canvas.
-import { project } from '../model/project.js';
+import { project, perform } from './projectState.js';
 import { COLOR_CELL_PATH } from '../model/colours.js';
 import { editor, hasPickedPath, clearSelection } from './editor.js';
 import {
-  showTable, showTableTexts, cellElement, markCellsOfIcon, clearPickedMarks, pickedCell,
+  showTable, cellElement, markCellsOfIcon, clearPickedMarks, pickedCell,
 } from './table.js';
 import { recolourAllByAssignment, paintCellPaths } from './colouring.js';
 import { showCellInfo } from './infoPanel.js';
-import { getCanvas, renderCanvas } from './canvas.js';
+import { renderCanvas } from './canvas.js';
 import { canvasSelectedIcon } from './selection.js';
 import { isEmulatorMode } from './board.js';
 
@@ -21,8 +21,7 @@ export function onCellClick(place) {
     const icon = project.imageList[editor.selectedIconIndex];
     const path = icon && icon.pathList[editor.selectedPathIndex];
     if (path) {
-      project.table.assign(path.uuid, place.com, place.seg);
-      showTableTexts();
+      perform('assignPath', { pathId: path.uuid, com: place.com, seg: place.seg });
       markCellsOfIcon(icon.uuid);
       showCellInfo(place);
     }
@@ -35,9 +34,8 @@ export function onCellClick(place) {
 // Dropping a dragged cell on another exchanges their contents.
 export function onCellDrop(dragged, place) {
   if (isEmulatorMode()) return;
-  project.table.swap(dragged, place);
-  showTableTexts();
-  const icon = canvasSelectedIcon(getCanvas());
+  perform('swapCells', { first: dragged, second: place });
+  const icon = canvasSelectedIcon();
   if (icon) markCellsOfIcon(icon.uuid);
   showPickedCellPaths();
 }

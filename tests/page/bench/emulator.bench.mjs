@@ -6,7 +6,8 @@
 // In Emulator Mode the page's refresh tick is driven by hand, each time after a new register text
 // (random words, so that about half the segments change) was written the way the host writes it.
 // The figure is the time of one tick that redraws: reading the text, readRegisterValue (recolour
-// every path, light the cells' paths, render the canvas once) and the FPS readout. The browser's
+// every path, light the cells' paths, redraw the changed regions or the whole canvas) and the FPS
+// readout; "of which whole renders" times the frames drawn whole. The browser's
 // own composition of the frame comes on top. A tick with an unchanged text is timed as well.
 import { launchBrowser, startPageServer } from '../lib/browser.mjs';
 import { openDesigner } from '../lib/designer.mjs';
@@ -106,13 +107,13 @@ try {
     return { changed: stats(changed), render: stats(renders), unchanged: stats(unchanged), fps: document.getElementById('fps_value').textContent };
   }, [FRAMES, scenario]);
 
-  const format = (s) => `median ${s.median.toFixed(2)} ms, p90 ${s.p90.toFixed(2)} ms, max ${s.max.toFixed(2)} ms`;
+  const format = (s) => s.median === undefined ? 'none' : `median ${s.median.toFixed(2)} ms, p90 ${s.p90.toFixed(2)} ms, max ${s.max.toFixed(2)} ms`;
   console.log(`glass: ${wired.icons} icons, ${wired.paths} paths, ${wired.cells} wired cells; ${FRAMES} frames each`);
   for (const [scenario, label] of [['all', 'every word random'], ['one', 'one word random']]) {
     const result = await measure(scenario);
     console.log(`${label}:`);
     console.log(`  ${'readRegisterValue tick'.padEnd(28)} ${format(result.changed)}`);
-    console.log(`  ${'  of which the render'.padEnd(28)} ${format(result.render)}`);
+    console.log(`  ${'  of which whole renders'.padEnd(28)} ${format(result.render)}`);
     console.log(`  ${'tick, text unchanged'.padEnd(28)} ${format(result.unchanged)}`);
     console.log(`  FPS readout after the last frame: ${result.fps}`);
   }

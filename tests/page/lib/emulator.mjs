@@ -87,11 +87,12 @@ export async function liveIntervals(page) {
     .map(([id, { delay, ticks }]) => ({ id, delay, ticks })));
 }
 
-// Counts the canvas renders from now on: read with renderCount().
+// Counts the canvas renders from now on, whole or of the changed parts: read with renderCount().
 export async function countRenders(page) {
   await page.evaluate(() => {
     const canvas = window.zelPage.canvas;
     if (canvas.zelTestRenders === undefined) {
+      canvas.on('zel:regions-rendered', () => { canvas.zelTestRenders++; });
       const render = canvas.renderAll;
       canvas.renderAll = function countedRender(...args) {
         canvas.zelTestRenders++;

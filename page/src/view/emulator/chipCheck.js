@@ -2,7 +2,7 @@
 // warning when it is not the project's part.
 import $ from '../jquery-global.js';
 import { isEmulatorMode } from '../board.js';
-import { project } from '../../model/project.js';
+import { project } from '../projectState.js';
 import { findPartsByChipId } from '../../model/chips.js';
 
 function chipIdText() {

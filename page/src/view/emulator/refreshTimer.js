@@ -1,11 +1,12 @@
 // The emulator view's refresh timer: every 15 ms it reads the register text and redraws when the
 // text changed since the last drawing. This module owns the only handle, so at most one timer
 // ever runs.
-import { project } from '../../model/project.js';
 import { readRegisterValue } from './redraw.js';
 import { FRAME_RATE_UPDATE_PER_MS, framesPerSecond } from '../../model/emulator/frameRate.js';
 
 let refreshTimer = null;
+// The register text the canvas shows, or null when the next tick must draw whatever it reads.
+let drawnText = null;
 
 function registerText() {
   const element = document.getElementById('registerValue');
@@ -15,8 +16,8 @@ function registerText() {
 function refreshTick() {
   const text = registerText();
   // An unchanged text costs nothing: no drawing and no new FPS figure.
-  if (text === project.lastRegisterText) return;
-  project.lastRegisterText = text;
+  if (text === drawnText) return;
+  drawnText = text;
   const start = performance.now();
   readRegisterValue(text);
   document.getElementById('fps_value').textContent = String(framesPerSecond(performance.now() - start));
@@ -31,4 +32,13 @@ export function stopRefreshTimer() {
   if (refreshTimer === null) return;
   window.clearInterval(refreshTimer);
   refreshTimer = null;
+}
+
+export function lastDrawnText() {
+  return drawnText;
+}
+
+// The next tick draws, whatever the register text is then.
+export function forgetDrawnText() {
+  drawnText = null;
 }

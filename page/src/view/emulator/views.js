@@ -1,12 +1,11 @@
 // The three faces of the page: Create Mode, the emulator view (the design lit by the target) and
 // the lost view (the "Connection Lost." message in place of the canvas).
-import { project } from '../../model/project.js';
 import { clearSelection } from '../editor.js';
 import { getCanvas, renderCanvas } from '../canvas.js';
-import { setIconsInteractive } from '../drawImg.js';
+import { setIconsInteractive, iconGroups } from '../canvasObjects.js';
 import { recolourAllByAssignment } from '../colouring.js';
-import { startRefreshTimer, stopRefreshTimer } from './refreshTimer.js';
-import { drawIconsFromCache } from './iconCaching.js';
+import { startRefreshTimer, stopRefreshTimer, forgetDrawnText } from './refreshTimer.js';
+import { forgetBoxes } from './regionRender.js';
 
 const CREATE = 0;
 const EMULATOR = 1;
@@ -44,9 +43,21 @@ export function stopEditing() {
   setIconsInteractive(false);
 }
 
+// While the target is mirrored, icons are drawn straight, so that a redraw of a part of the
+// canvas draws them as a whole redraw does; in the editor each is drawn from its cached picture.
+function drawIconsStraight(straight) {
+  for (const group of iconGroups()) {
+    group.objectCaching = !straight;
+    group.dirty = true;
+  }
+}
+
 export function switchToEmulatorMode() {
   showView(EMULATOR);
   stopEditing();
+  drawIconsStraight(true);
+  forgetBoxes();
+  renderCanvas();
   startRefreshTimer();
 }
 
@@ -58,7 +69,7 @@ export function connLost() {
   // WebKit does not put a canvas that was hidden back on the screen until it is drawn again, and
   // a board that comes back with its display unchanged would otherwise leave the pane blank: the
   // first tick after the return draws, whatever the register text is then.
-  project.lastRegisterText = null;
+  forgetDrawnText();
 }
 
 export function switchToCreateViewMode() {
@@ -67,8 +78,8 @@ export function switchToCreateViewMode() {
   setIconsInteractive(true);
   stopRefreshTimer();
   // The next visit draws on its first tick, whatever the register text is then.
-  project.lastRegisterText = null;
-  drawIconsFromCache(project.imageList);
+  forgetDrawnText();
+  drawIconsStraight(false);
   recolourAllByAssignment();
   renderCanvas();
 }

@@ -1,0 +1,55 @@
+// Zooming the canvas: Ctrl+wheel and Ctrl+plus / minus around the pointer (the keys: around the
+// pane's middle), Ctrl+0 fits the whole glass in the pane. Only the view changes: the canvas
+// grows or shrinks and the pane scrolls so that the point under the pointer stays put; icons keep
+// the project's coordinates.
+import { getCanvas, getZoom, setZoom, renderCanvas } from './canvas.js';
+import { forgetBoxes } from './emulator/regionRender.js';
+
+export const ZOOM_STEP = 1.25;
+const MIN_ZOOM = 0.1;
+const MAX_ZOOM = 8;
+
+function pane() {
+  return document.getElementById('canvasDiv');
+}
+
+function applyZoom(factor, anchor) {
+  const zoom = Math.min(MAX_ZOOM, Math.max(MIN_ZOOM, factor));
+  const before = getZoom();
+  if (zoom === before) return;
+  const div = pane();
+  const box = getCanvas().lowerCanvasEl.getBoundingClientRect();
+  // The design point under the anchor (client pixels), kept under it.
+  const at = anchor ?? { x: box.left + Math.min(box.width, div.clientWidth) / 2, y: box.top + Math.min(box.height, div.clientHeight) / 2 };
+  const design = { x: (at.x - box.left) / before, y: (at.y - box.top) / before };
+  setZoom(zoom);
+  forgetBoxes();
+  renderCanvas();
+  const after = getCanvas().lowerCanvasEl.getBoundingClientRect();
+  div.scrollLeft += after.left + design.x * zoom - at.x;
+  div.scrollTop += after.top + design.y * zoom - at.y;
+}
+
+export function zoomBy(step, anchor) {
+  applyZoom(getZoom() * step, anchor);
+}
+
+// The whole canvas in the pane, as large as fits.
+export function fitGlass() {
+  const div = pane();
+  const zoom = getZoom();
+  const canvas = getCanvas();
+  const width = canvas.getWidth() / zoom;
+  const height = canvas.getHeight() / zoom;
+  applyZoom(Math.min(div.clientWidth / width, div.clientHeight / height));
+  div.scrollLeft = 0;
+  div.scrollTop = 0;
+}
+
+export function bindWheelZoom() {
+  pane().addEventListener('wheel', (event) => {
+    if (!event.ctrlKey) return;
+    event.preventDefault();
+    zoomBy(event.deltaY < 0 ? ZOOM_STEP : 1 / ZOOM_STEP, { x: event.clientX, y: event.clientY });
+  }, { passive: false });
+}

@@ -1,0 +1,97 @@
+// Editing in the program as a user does it: keys pressed into the window (xdotool) move, delete
+// and bring back an icon, the toolbar's Undo and Redo buttons step through the history, and Ctrl+S
+// saves; judged by the file the save dialog writes.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, existsSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Session, waitFor, findWindow, findMainWindow, haveDisplay, sleep } from './lib/webdriver.mjs';
+
+const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
+const DEMO = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'examples', 'demo_clock.zlp');
+let session;
+let folder;
+const startFolder = process.cwd();
+
+function xdotool(...args) {
+  return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+}
+
+// Presses keys in the window found by `find` (the program's windows have no window manager
+// around them to give them the focus).
+async function keysIn(find, ...keys) {
+  const window = await waitFor(find, { what: 'the window' });
+  xdotool('windowfocus', '--sync', String(parseInt(window.id, 16)));
+  await sleep(200);
+  for (const key of keys) {
+    xdotool('key', '--clearmodifiers', key);
+    await sleep(60);
+  }
+}
+
+const place = (index) => session.execute(`const icon = window.zelPage.project.imageList[${index}];
+  return [icon.type, icon.left, icon.top];`);
+
+before(async () => {
+  if (skip) return;
+  // The save dialog starts in the program's working folder.
+  folder = mkdtempSync(join(tmpdir(), 'zel-editing-'));
+  process.chdir(folder);
+  session = await Session.start();
+  await waitFor(() => session.execute("return document.getElementById('connLost').textContent === 'disconnect';"),
+    { what: 'the page' });
+  await session.executeAsync(`const done = arguments[arguments.length - 1];
+    window.zelOpenProject(arguments[0], arguments[1], '').then(done);`, 'demo_clock.zlp', readFileSync(DEMO, 'utf8'));
+  // The first digit selected and picked, as a press on it does.
+  await session.execute(`const { canvas, project, editor } = window.zelPage;
+    canvas.setActiveObject(project.imageList[0].group);
+    editor.selectedIconIndex = 0;
+    canvas.requestRenderAll();`);
+});
+
+after(async () => {
+  await session?.close();
+  process.chdir(startFolder);
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+test('arrow keys nudge the selected icon, Ctrl+Z and Ctrl+Y step back and forth', { skip }, async () => {
+  assert.deepEqual(await place(0), ['IconSeven', 80, 150]);
+  await keysIn(findMainWindow, 'Right', 'Right', 'shift+Down');
+  await waitFor(async () => (await place(0))[1] === 82 && (await place(0))[2] === 160, { what: 'the nudged digit' });
+  await keysIn(findMainWindow, 'ctrl+z');
+  await waitFor(async () => (await place(0))[2] === 150, { what: 'the last nudge undone' });
+  await keysIn(findMainWindow, 'ctrl+y');
+  await waitFor(async () => (await place(0))[2] === 160, { what: 'the nudge redone' });
+});
+
+test('Delete removes the selected icon, the Undo button brings it back, Redo removes it again', { skip }, async () => {
+  await keysIn(findMainWindow, 'Delete');
+  await waitFor(async () => (await place(0))[0] === 'EmptyIcon', { what: 'the deleted digit' });
+  await session.click('#imgUndo');
+  await waitFor(async () => (await place(0))[0] === 'IconSeven', { what: 'the digit back' });
+  assert.deepEqual(await place(0), ['IconSeven', 82, 160]);
+  await session.click('#imgRedo');
+  await waitFor(async () => (await place(0))[0] === 'EmptyIcon', { what: 'the digit deleted again' });
+  await session.click('#imgUndo');
+  await waitFor(async () => (await place(0))[0] === 'IconSeven', { what: 'the digit back again' });
+});
+
+test('Ctrl+S saves the project as it is now', { skip }, async () => {
+  await keysIn(findMainWindow, 'ctrl+s');
+  await keysIn(() => findWindow('Save File'), 'Return');
+  const target = join(folder, 'Demo clock.zlp');
+  const saved = () => {
+    const file = existsSync(target) ? readFileSync(target, 'utf8') : '';
+    try {
+      return JSON.parse(JSON.parse(file).imageListJSON)[0];
+    } catch {
+      return undefined; // not written yet, or not whole yet
+    }
+  };
+  const first = await waitFor(saved, { what: 'the saved project' });
+  assert.deepEqual([first.type, first.left, first.top], ['IconSeven', 82, 160]);
+});
