@@ -1,6 +1,7 @@
 #include "app/zel_seg_view_view.h"
 
 #include "app/file_chooser.h"
+#include "app/loop_probe.h"
 #include "app/page_resources.h"
 #include "app/page_snapshot.h"
 #include "app/program_path.h"
@@ -35,6 +36,7 @@ void CZelSegViewView::OnInitialUpdate() {
     m_modeSwitch = std::make_unique<CModeSwitchMessages>(
         m_webView, [this](bool emulatorMode, bool pidValueEmpty) { m_mirror->OnPageTold(emulatorMode, pidValueEmpty); });
     m_mirror->Start();
+    StartLoopProbe();
     webkit_web_view_load_uri(m_webView, PageUri(ProgramPath()).c_str());
 }
 
