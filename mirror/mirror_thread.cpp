@@ -44,8 +44,10 @@ struct CMirrorThread::Shared {
 
 namespace {
 
-// The timer of the tick: the next tick is one period after the start of the last one; a new
-// period counts from now. A tick longer than the period is followed by the next at once.
+// The timer of the tick: ticks fall on a grid of the period, so that a thread woken a little late
+// (a busy machine) keeps the rate; a new period starts a new grid from now. A tick longer than the
+// period is followed by the next at once; after a stall of more than a whole period (a slow
+// exchange) the grid starts again from that tick.
 class ThreadTimer final : public IMirrorTimer {
 public:
     explicit ThreadTimer(std::atomic<unsigned>& periodMs) : m_periodMs(periodMs) {}
@@ -56,8 +58,13 @@ public:
         m_periodMs = periodMs;
         m_next = Clock::now() + std::chrono::milliseconds(periodMs);
     }
-    // Called as a tick starts.
-    void TickStarted() { m_next = Clock::now() + std::chrono::milliseconds(m_periodMs.load()); }
+    // Called as a tick starts, once its time has come.
+    void TickStarted() {
+        const auto now = Clock::now();
+        const auto period = std::chrono::milliseconds(m_periodMs.load());
+        m_next += period;
+        if (m_next <= now) m_next = now + period;
+    }
     Clock::time_point Next() const { return m_next; }
 
 private:
