@@ -6,6 +6,12 @@ namespace zel {
 namespace {
 
 constexpr const char* kSaveDialogTitle = "Save File";
+// Where a download keeps the name the page offered, and whether it failed.
+constexpr const char* kOfferedNameKey = "zel-offered-name";
+constexpr const char* kFailedKey = "zel-failed";
+// Tells the page how its offer ended (it counts a project as saved only once it is written).
+constexpr const char* kTellPage =
+    "if (typeof window.zelDownloadEnded === 'function') window.zelDownloadEnded(name, written);";
 
 GtkWindow* TopLevelOf(WebKitDownload* download) {
     WebKitWebView* view = webkit_download_get_web_view(download);
@@ -31,6 +37,8 @@ void OnSaveResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
 }
 
 gboolean OnDecideDestination(WebKitDownload* download, gchar* suggestedName, gpointer /*data*/) {
+    g_object_set_data_full(G_OBJECT(download), kOfferedNameKey, g_strdup(suggestedName != nullptr ? suggestedName : ""),
+                           g_free);
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(kSaveDialogTitle, TopLevelOf(download),
                                                                GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
@@ -44,6 +52,7 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggestedName, gpo
 }
 
 void OnFailed(WebKitDownload* download, GError* error, gpointer /*data*/) {
+    g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
     // Cancelling the save dialog ends the download this way too: nothing to report then.
     if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
     const gchar* destination = webkit_download_get_destination(download);
@@ -56,9 +65,25 @@ void OnFailed(WebKitDownload* download, GError* error, gpointer /*data*/) {
     gtk_widget_show(message);
 }
 
+// Emitted after "failed" too.
+void OnFinished(WebKitDownload* download, gpointer /*data*/) {
+    WebKitWebView* view = webkit_download_get_web_view(download);
+    const auto* name = static_cast<const gchar*>(g_object_get_data(G_OBJECT(download), kOfferedNameKey));
+    if (view == nullptr || name == nullptr) return;
+    const bool written = g_object_get_data(G_OBJECT(download), kFailedKey) == nullptr;
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "name", "s", name);
+    // Booleans cannot be arguments of the call: 1 or 0.
+    g_variant_dict_insert(&arguments, "written", "i", written ? 1 : 0);
+    webkit_web_view_call_async_javascript_function(view, kTellPage, -1, g_variant_dict_end(&arguments), nullptr, nullptr,
+                                                   nullptr, nullptr, nullptr);
+}
+
 void OnDownloadStarted(WebKitWebContext* /*context*/, WebKitDownload* download, gpointer /*data*/) {
     g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
     g_signal_connect(download, "failed", G_CALLBACK(OnFailed), nullptr);
+    g_signal_connect(download, "finished", G_CALLBACK(OnFinished), nullptr);
 }
 
 }  // namespace

@@ -35,9 +35,11 @@ void HandleResRequest(WebKitURISchemeRequest* request, gpointer /*userData*/) {
 
 void RegisterResScheme(WebKitWebContext* context) {
     webkit_web_context_register_uri_scheme(context, "res", HandleResRequest, nullptr, nullptr);
-    // The page and its two parts come from the same scheme; let the page load them.
+    // The page and its two parts share one origin ("res://"), so the page loads them as its own.
+    // The scheme is secure (no mixed-content rules) but not local: a local origin may read file:
+    // URLs, which the page never needs, and WebKit refuses every Blob and FileReader read to a
+    // page of a local scheme other than file:, so no chosen file could be read.
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_local(security, "res");
     webkit_security_manager_register_uri_scheme_as_secure(security, "res");
 }
 

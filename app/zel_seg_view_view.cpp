@@ -5,6 +5,7 @@
 #include "app/page_resources.h"
 #include "app/page_snapshot.h"
 #include "app/program_path.h"
+#include "app/script_dialogs.h"
 
 namespace zel {
 
@@ -17,6 +18,7 @@ CZelSegViewView::CZelSegViewView(WebKitWebContext* context, bool automation) : m
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     InstallFileChooser(m_webView);
+    InstallScriptDialogs(m_webView);
 }
 
 CZelSegViewView::~CZelSegViewView() {

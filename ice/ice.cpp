@@ -14,6 +14,7 @@
 #include "link/framing.h"
 #include "link/products.h"
 #include "lock/scoped_share_lock.h"
+#include "platform/object_namespace.h"
 #include "platform/system_backends.h"
 
 namespace zel {
@@ -39,15 +40,42 @@ CUsbCmd* CICE::SelectedTransport() const {
 }
 
 bool CICE::OpenTransport(CUsbCmd& transport, int generation, std::span<const DeviceTableEntry> table) {
-    if (!transport.Open(generation, table.data(), static_cast<std::uint16_t>(table.size()))) return false;
+    const bool found = transport.Open(generation, table.data(), static_cast<std::uint16_t>(table.size()));
+    NoteFindings(transport, generation);
+    if (!found) return false;
     m_records.push_back({1, generation, &transport});
     return true;
+}
+
+void CICE::NoteFindings(const CUsbCmd& transport, int generation) {
+    const SearchReport& report = transport.GetSearchReport();
+    for (const UsbDeviceDescription& device : report.held) {
+        m_findings.held.push_back(
+            {transport.GetKindName(), generation, device.vendorId, device.productId, device.path});
+    }
+    // Every transport lists the same bus folder: each refusal is told once.
+    for (const std::string& folder : report.unsafeFolders) {
+        if (std::find(m_findings.unsafeFolders.begin(), m_findings.unsafeFolders.end(), folder) ==
+            m_findings.unsafeFolders.end()) {
+            m_findings.unsafeFolders.push_back(folder);
+        }
+    }
+}
+
+void CICE::NoteObjectsFolder() {
+    std::string folder;
+    std::string why;
+    if (platform::ObjectsFolder(folder, why) == platform::FolderStatus::Unsafe) {
+        m_findings.unsafeFolders.push_back("the adapter locks: " + why);
+    }
 }
 
 void CICE::FindAdapters(bool reportNone) {
     ScopedMutex lock(m_mutex);
     if (AnyRecordOpen()) return;
     m_records.clear();
+    m_findings = SearchFindings();
+    NoteObjectsFolder();
 
     OpenTransport(m_winUsbGen1, 1, link::DeviceTableOf(link::DeviceTable::WinUsbGen1));
     // A generation-1 product seen on WinUSB (or present there but held) is not opened again

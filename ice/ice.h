@@ -70,6 +70,16 @@ struct ListedAdapter {
     unsigned globalIndex = 0;
 };
 
+// What a search saw but could not use, so that an adapter that is missing from the list can be
+// explained: adapters another program holds (present, of our products, but their open was refused
+// as busy: they are not numbered and cannot be chosen), and folders refused as unsafe (a link,
+// another user's, open to others), each a reason for the user that names the folder: the folder
+// devices are published in, or the one that holds the adapters' locks and shared areas.
+struct SearchFindings {
+    std::vector<AdapterDescription> held;
+    std::vector<std::string> unsafeFolders;
+};
+
 inline constexpr unsigned kCommandTimeoutMs = 5000;  // every adapter command uses this
 
 class CICE {
@@ -87,8 +97,11 @@ public:
     // transport is open. When nothing is found and `reportNone`, shows "No ICE Device Found.
     // Please Check the Link!".
     virtual void FindAdapters(bool reportNone);
-    // Closes every transport and empties the list and the listed adapters (the firmware version is
-    // kept).
+    // What the latest search saw but could not use (see SearchFindings); kept until the next
+    // search, so that an open that found nothing can still say why.
+    const SearchFindings& GetSearchFindings() const { return m_findings; }
+    // Closes every transport and empties the list and the listed adapters (the firmware version
+    // and the search findings are kept).
     virtual void CloseAdapters();
     virtual unsigned GetAdapterCount();
     // Selects global adapter g; returns the previous device index of that transport plus the
@@ -232,7 +245,13 @@ private:
     // The selected transport for one exchange; throws the no-adapter exception when nothing is
     // open, and clears the last error.
     CUsbCmd* ExchangeTransport();
+    // Opens one transport; a record when it found a device. What it saw but could not use goes to
+    // the search findings either way.
     bool OpenTransport(CUsbCmd& transport, int generation, std::span<const DeviceTableEntry> table);
+    void NoteFindings(const CUsbCmd& transport, int generation);
+    // The objects folder is where every adapter's lock and shared area live: when it is refused,
+    // no adapter can be used, however many are found.
+    void NoteObjectsFolder();
     // "There is no Zel-Link connected to a USB port.", with the last error and outcome it leaves.
     [[noreturn]] void FailNoAdapter();
     // Keeps the transport's outcome, closes every adapter, throws `message`.
@@ -257,6 +276,7 @@ private:
 
     std::vector<CTransportRecord> m_records;
     std::vector<ListedAdapter> m_listedAdapters;  // numbered as m_records number the adapters
+    SearchFindings m_findings;
     int m_nSelectedRecord = -1;
     int m_nSelectedDevice = -1;
     int m_nLastError = 0;

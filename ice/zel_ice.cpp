@@ -62,14 +62,14 @@ void CZelICE::OpenSteps() {
         m_nOpenResult = ChooseAdapter(*this, *m_pLock, dialog);
     }
 
+    if (m_nOpenResult == kNoAdapterChosen && GetListedAdapters().empty() && !GetSearchFindings().held.empty()) {
+        // Nothing to choose because another program has the adapters open (a WinUSB or bulk
+        // device takes one holder): the same refusal as the adapter lock's, not "no adapter".
+        RefuseHeldAdapter();
+    }
     if (m_nOpenResult == kAdapterChosen) {
         TakeAdapterLock();
-        if (!m_pLock->IsLocked()) {
-            m_pLock->ClearAdapterId();
-            m_nOpenResult = kNoAdapterChosen;
-            CloseAdapters();
-            throw CICEException(kAdapterHeldMessage);
-        }
+        if (!m_pLock->IsLocked()) RefuseHeldAdapter();
         std::uint32_t boundId = 0;
         if (IsOpen() && m_pLock->GetAdapterId(boundId) && boundId == ReadAdapterID()) {
             KeepSelectedOnly();
@@ -78,6 +78,13 @@ void CZelICE::OpenSteps() {
     }
     CloseAdapters();
     m_pLock->Unlock();
+}
+
+void CZelICE::RefuseHeldAdapter() {
+    m_pLock->ClearAdapterId();
+    m_nOpenResult = kNoAdapterChosen;
+    CloseAdapters();
+    throw CICEException(kAdapterHeldMessage);
 }
 
 void CZelICE::TakeAdapterLock() {

@@ -8,6 +8,8 @@
 //     everything is closed, the lock's adapter ID cleared, the open result becomes 1 and it throws
 //     CICEException "An Zelvora ICE/ICP program is already running!\nPlease close any other
 //     Zelvora ICE/ICP program and try again!";
+//   - none to choose, and the search saw adapters that another program has open (a WinUSB or bulk
+//     device takes one holder, see CICE::GetSearchFindings): the same refusal as a held lock;
 //   - chosen and locked: the adapter's own ID (ReadAdapterID) must equal the ID the lock was bound
 //     to; then the other adapters are closed and the session is open;
 //   - anything else (none, cancelled, a foreign ID): the session is closed, the adapter lock
@@ -81,6 +83,9 @@ protected:
 private:
     void OpenSteps();
     void TakeAdapterLock();
+    // Another program holds the adapter: everything closed, the lock's adapter ID cleared, the
+    // open result 1, and the refusal thrown.
+    [[noreturn]] void RefuseHeldAdapter();
 
     IAdapterSelectDialog* m_pSelectDialog = nullptr;
 };

@@ -74,9 +74,10 @@ public:
 
     // Lists the present interfaces of one kind, in a stable order (by path).
     // True with the list (possibly empty) on success; false with a clear reason in `error` when
-    // the system's device list cannot be read. Interfaces that cannot be described are left out.
+    // the system's device list cannot be read (an unsafe bus folder also in error.unsafeFolders,
+    // as for HID). Interfaces that cannot be described are left out.
     virtual bool Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& devices,
-                           std::string& error) = 0;
+                           ListingError& error) = 0;
 
     // Opens the interface at `path`. One holder at a time: while another handle (of any program)
     // holds it, the result is Busy, which the transports report as "open failed".

@@ -69,8 +69,9 @@ public:
     // Lists the HID interfaces present now, in a stable order (by path).
     // True with the list (possibly empty) on success; false with a clear reason in `error` when
     // the system's device list cannot be read (for the virtual bus: a bus folder that is not the
-    // user's own private folder). Interfaces that cannot be described are left out.
-    virtual bool Enumerate(std::vector<HidDeviceInfo>& devices, std::string& error) = 0;
+    // user's own private folder, which is also named in error.unsafeFolders). Interfaces that
+    // cannot be described are left out.
+    virtual bool Enumerate(std::vector<HidDeviceInfo>& devices, ListingError& error) = 0;
 
     // Opens the interface at `path` for reading and writing. HID handles are shared: any number
     // of handles may be open on one interface at once, in this program or others.

@@ -124,9 +124,12 @@ bool HidrawReportLengths(const std::string& devicePath, std::uint16_t& input, st
     return true;
 }
 
-bool HidapiBackend::Enumerate(std::vector<HidDeviceInfo>& devices, std::string& error) {
+bool HidapiBackend::Enumerate(std::vector<HidDeviceInfo>& devices, ListingError& error) {
     devices.clear();
-    if (!StartHidapi(error)) return false;
+    if (std::string why; !StartHidapi(why)) {
+        error.Add(why);
+        return false;
+    }
     hid_device_info* list = hid_enumerate(0, 0);  // null: no devices (or no hidraw at all)
     for (const hid_device_info* entry = list; entry != nullptr; entry = entry->next) {
         if (entry->path == nullptr) continue;

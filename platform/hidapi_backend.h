@@ -20,7 +20,7 @@ public:
 
     // All HID interfaces hidapi lists. True with an empty list when there are none (or the system
     // has no hidraw devices at all); false only when hidapi cannot start.
-    bool Enumerate(std::vector<HidDeviceInfo>& devices, std::string& error) override;
+    bool Enumerate(std::vector<HidDeviceInfo>& devices, ListingError& error) override;
     HidOpenResult Open(const std::string& path) override;
 };
 

@@ -191,17 +191,17 @@ LibusbBackend::LibusbBackend(std::vector<std::uint16_t> vendorIds)
 
 LibusbBackend::~LibusbBackend() = default;
 
-bool LibusbBackend::Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& devices, std::string& error) {
+bool LibusbBackend::Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& devices, ListingError& error) {
     devices.clear();
     if (m_context->context == nullptr) {
-        error = m_context->error;
+        error.Add(m_context->error);
         return false;
     }
     if (kind != BulkKind::WinUsb) return true;
     libusb_device** list = nullptr;
     const ssize_t count = libusb_get_device_list(m_context->context, &list);
     if (count < 0) {
-        error = std::string("cannot list USB devices: ") + libusb_error_name(static_cast<int>(count));
+        error.Add(std::string("cannot list USB devices: ") + libusb_error_name(static_cast<int>(count)));
         return false;
     }
     for (ssize_t i = 0; i < count; ++i) {

@@ -28,7 +28,7 @@ public:
     ~LibusbBackend() override;
 
     // False with a reason only when libusb cannot start; no USB devices at all is an empty list.
-    bool Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& devices, std::string& error) override;
+    bool Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& devices, ListingError& error) override;
     BulkOpenResult Open(const std::string& path) override;
 
     struct Context;  // the libusb context, shared with the devices opened from it

@@ -194,7 +194,7 @@ std::shared_ptr<NamedObject> NamedObject::Open(ObjectKind kind, std::string_view
     status = ObjectOpenStatus::Failed;
     std::string folder;
     std::string fileName;
-    if (!ObjectsFolder(folder, error) || !ObjectFileName(kind, name, fileName, error)) return nullptr;
+    if (ObjectsFolder(folder, error) != FolderStatus::Fit || !ObjectFileName(kind, name, fileName, error)) return nullptr;
     const std::string path = folder + "/" + fileName;
     const std::size_t mappingSize = kPayloadOffset + payloadSize;
 

@@ -36,10 +36,11 @@ bool ObjectsFolderPath(std::string& folder, std::string& error) {
     return true;
 }
 
-bool ObjectsFolder(std::string& folder, std::string& error) {
-    if (!ObjectsFolderPath(folder, error) || !EnsurePrivateDir(folder, error)) return false;
-    if (folder == UserMeetingFolder("objects")) HoldUsersFolder(folder);
-    return true;
+FolderStatus ObjectsFolder(std::string& folder, std::string& error) {
+    if (!ObjectsFolderPath(folder, error)) return FolderStatus::Unusable;
+    const FolderStatus status = CheckPrivateDir(folder, error);
+    if (status == FolderStatus::Fit && folder == UserMeetingFolder("objects")) HoldUsersFolder(folder);
+    return status;
 }
 
 bool ObjectFileName(ObjectKind kind, std::string_view name, std::string& fileName, std::string& error) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/private_dir.h"
+
 namespace zel::platform {
 
 inline constexpr const char* kObjectsDirVariable = "ZEL_OBJECTS_DIR";
@@ -22,8 +24,9 @@ enum class ObjectKind : std::uint32_t { Mutex = 1, SharedMemory = 2 };
 // for a $ZEL_OBJECTS_DIR that is not an absolute path.
 bool ObjectsFolderPath(std::string& folder, std::string& error);
 
-// The namespace folder, created when missing and checked. False with a clear reason in `error`.
-bool ObjectsFolder(std::string& folder, std::string& error);
+// The namespace folder, created when missing and checked. Fit, or why not with a clear reason in
+// `error` that names the folder (a $ZEL_OBJECTS_DIR that is not an absolute path is Unusable).
+FolderStatus ObjectsFolder(std::string& folder, std::string& error);
 
 // The file name of an object inside the namespace folder: a prefix for the kind ("mutex." or
 // "record."), then the name with every byte other than an ASCII letter, a digit, '-' or '_'

@@ -14,33 +14,38 @@ std::string UserMeetingFolder(std::string_view purpose) {
     return "/tmp/zel-" + std::string(purpose) + "-" + std::to_string(::geteuid());
 }
 
-bool EnsurePrivateDir(const std::string& path, std::string& error) {
+FolderStatus CheckPrivateDir(const std::string& path, std::string& error) {
     if (path.empty()) {
         error = "no folder given";
-        return false;
+        return FolderStatus::Unusable;
     }
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
         error = "cannot create folder " + path + ": " + std::strerror(errno);
-        return false;
+        return FolderStatus::Unusable;
     }
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
         error = "cannot examine folder " + path + ": " + std::strerror(errno);
-        return false;
+        return FolderStatus::Unusable;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        // Whoever can change the link decides where the objects or devices are found.
+        error = "refusing " + path + ": it is a symbolic link, not a folder";
+        return FolderStatus::Unsafe;
     }
     if (!S_ISDIR(info.st_mode)) {
         error = "refusing " + path + ": it is not a folder";
-        return false;
+        return FolderStatus::Unsafe;
     }
     if (info.st_uid != ::geteuid()) {
         error = "refusing folder " + path + ": it belongs to another user";
-        return false;
+        return FolderStatus::Unsafe;
     }
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         error = "refusing folder " + path + ": it is open to other users (mode must be 0700)";
-        return false;
+        return FolderStatus::Unsafe;
     }
-    return true;
+    return FolderStatus::Fit;
 }
 
 bool FolderHold::Take(const std::string& path, std::string& error) {

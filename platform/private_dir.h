@@ -26,11 +26,23 @@ namespace zel::platform {
 // "/tmp/zel-<purpose>-<euid>" ("objects", "vbus"); not checked, not created.
 std::string UserMeetingFolder(std::string_view purpose);
 
+// What the check of a private folder found.
+enum class FolderStatus {
+    Fit,       // a real folder of this user, closed to group and others
+    Unsafe,    // refused: a link or something else than a folder, another user's, or open to others
+    Unusable,  // it cannot be made or examined (a missing parent, no permission, no path given)
+};
+
 // Makes sure `path` is a private folder of the calling user: creates it with mode 0700 when it
 // does not exist (the parent must exist), then checks that it is a real folder (not a link),
-// owned by the user and closed to group and others. Returns true when it is fit to use; else
-// false with a clear reason in `error` (the folder is then never used, and never "repaired").
-bool EnsurePrivateDir(const std::string& path, std::string& error);
+// owned by the user and closed to group and others. Fit when it is fit to use; else the refusal
+// with a clear reason in `error` that names the folder (the folder is then never used, and never
+// "repaired").
+FolderStatus CheckPrivateDir(const std::string& path, std::string& error);
+// The same as a yes or no.
+inline bool EnsurePrivateDir(const std::string& path, std::string& error) {
+    return CheckPrivateDir(path, error) == FolderStatus::Fit;
+}
 
 // A shared BSD lock (flock) on a folder for as long as the object lives, which keeps
 // systemd-tmpfiles from cleaning the folder and everything in it. Any number of processes may

@@ -10,12 +10,12 @@
 namespace zel::platform {
 namespace {
 
-bool EnumerateHid(IHidBackend& part, std::vector<HidDeviceInfo>& found, std::string& reason) {
+bool EnumerateHid(IHidBackend& part, std::vector<HidDeviceInfo>& found, ListingError& reason) {
     return part.Enumerate(found, reason);
 }
 
 CombinedParts<IBulkBackend, BulkDeviceInfo>::Enumerate EnumerateBulk(BulkKind kind) {
-    return [kind](IBulkBackend& part, std::vector<BulkDeviceInfo>& found, std::string& reason) {
+    return [kind](IBulkBackend& part, std::vector<BulkDeviceInfo>& found, ListingError& reason) {
         return part.Enumerate(kind, found, reason);
     };
 }
@@ -34,7 +34,7 @@ Result OpenThrough(const std::shared_ptr<Backend>& part, const std::string& path
 CombinedHidBackend::CombinedHidBackend(std::vector<std::shared_ptr<IHidBackend>> parts)
     : m_parts(std::move(parts)) {}
 
-bool CombinedHidBackend::Enumerate(std::vector<HidDeviceInfo>& devices, std::string& error) {
+bool CombinedHidBackend::Enumerate(std::vector<HidDeviceInfo>& devices, ListingError& error) {
     return m_parts.List(EnumerateHid, devices, error);
 }
 
@@ -45,7 +45,7 @@ HidOpenResult CombinedHidBackend::Open(const std::string& path) {
 CombinedBulkBackend::CombinedBulkBackend(std::vector<std::shared_ptr<IBulkBackend>> parts)
     : m_parts(std::move(parts)) {}
 
-bool CombinedBulkBackend::Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& devices, std::string& error) {
+bool CombinedBulkBackend::Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& devices, ListingError& error) {
     return m_parts.List(EnumerateBulk(kind), devices, error);
 }
 

@@ -23,14 +23,14 @@ template <class Backend, class Info>
 class CombinedParts {
 public:
     // Lists one part's devices (the Enumerate of that part, for the kind asked for).
-    using Enumerate = std::function<bool(Backend& part, std::vector<Info>& found, std::string& reason)>;
+    using Enumerate = std::function<bool(Backend& part, std::vector<Info>& found, ListingError& reason)>;
 
     explicit CombinedParts(std::vector<std::shared_ptr<Backend>> parts) : m_parts(std::move(parts)) {}
 
     // Every part's devices, in part order (real ones first); notes which part listed each path.
-    // True when at least one part could list (the others' reasons go to `error`); false with
-    // every part's reason when none could.
-    bool List(const Enumerate& enumerate, std::vector<Info>& devices, std::string& error) {
+    // True when at least one part could list (the others' reasons, and the unsafe folders they
+    // refused, go to `error`); false with every part's reason when none could.
+    bool List(const Enumerate& enumerate, std::vector<Info>& devices, ListingError& error) {
         std::lock_guard lock(m_mutex);
         return ListLocked(enumerate, devices, error);
     }
@@ -42,7 +42,7 @@ public:
         for (const Enumerate& enumerate : enumerators) {
             if (m_owner.find(path) != m_owner.end()) break;
             std::vector<Info> devices;
-            std::string error;
+            ListingError error;
             ListLocked(enumerate, devices, error);
         }
         const auto found = m_owner.find(path);
@@ -50,15 +50,17 @@ public:
     }
 
 private:
-    bool ListLocked(const Enumerate& enumerate, std::vector<Info>& devices, std::string& error) {
+    bool ListLocked(const Enumerate& enumerate, std::vector<Info>& devices, ListingError& error) {
         devices.clear();
-        error.clear();
+        error = ListingError();
         bool any = m_parts.empty();
         for (std::size_t part = 0; part < m_parts.size(); ++part) {
             std::vector<Info> found;
-            std::string reason;
+            ListingError reason;
             if (!enumerate(*m_parts[part], found, reason)) {
-                error += (error.empty() ? "" : "; ") + reason;
+                error.Add(reason.reason);
+                error.unsafeFolders.insert(error.unsafeFolders.end(), reason.unsafeFolders.begin(),
+                                           reason.unsafeFolders.end());
                 continue;
             }
             any = true;
@@ -79,7 +81,7 @@ class CombinedHidBackend final : public IHidBackend {
 public:
     explicit CombinedHidBackend(std::vector<std::shared_ptr<IHidBackend>> parts);
     // True when at least one part could list its devices (see CombinedParts::List).
-    bool Enumerate(std::vector<HidDeviceInfo>& devices, std::string& error) override;
+    bool Enumerate(std::vector<HidDeviceInfo>& devices, ListingError& error) override;
     // Through the part that listed `path` (the parts are listed again when it is not known yet);
     // Failed when no part lists it.
     HidOpenResult Open(const std::string& path) override;
@@ -91,7 +93,7 @@ private:
 class CombinedBulkBackend final : public IBulkBackend {
 public:
     explicit CombinedBulkBackend(std::vector<std::shared_ptr<IBulkBackend>> parts);
-    bool Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& devices, std::string& error) override;
+    bool Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& devices, ListingError& error) override;
     // As CombinedHidBackend::Open; an unknown path is looked for among both kinds.
     BulkOpenResult Open(const std::string& path) override;
 

@@ -1,8 +1,23 @@
 #pragma once
-// Results shared by the USB backends (HID and bulk, real or virtual): how an open and how one
-// transfer ended. The transports above turn them into their boolean results.
+// Results shared by the USB backends (HID and bulk, real or virtual): how a listing, an open and
+// one transfer ended. The transports above turn them into their boolean results.
+
+#include <string>
+#include <vector>
 
 namespace zel::platform {
+
+// Why a device listing is not complete.
+struct ListingError {
+    std::string reason;  // every part of the list that could not be read, and why; "" when all could
+    // Folders that devices are published in and that were refused as unsafe (a link, another
+    // user's, open to others): each a reason for the user that names the folder. Their devices
+    // are not listed.
+    std::vector<std::string> unsafeFolders;
+
+    // Records a part that could not be read.
+    void Add(const std::string& why) { reason += (reason.empty() ? "" : "; ") + why; }
+};
 
 // How one read or write ended.
 enum class IoResult {

@@ -101,7 +101,7 @@ struct BulkSide {
 // The interfaces of kind `kind` on the bus.
 template <class Side>
 bool EnumerateKind(const std::string& busDir, VbusKind kind, std::vector<typename Side::Info>& devices,
-                   std::string& error) {
+                   ListingError& error) {
     devices.clear();
     std::vector<VbusEntry> entries;
     if (!ScanVbus(busDir, entries, error)) return false;
@@ -135,7 +135,7 @@ typename Side::OpenResult OpenDevice(const std::string& path) {
 VbusHidBackend::VbusHidBackend() : m_busDir(DefaultVbusDir()) {}
 VbusHidBackend::VbusHidBackend(std::string busDir) : m_busDir(std::move(busDir)) {}
 
-bool VbusHidBackend::Enumerate(std::vector<HidDeviceInfo>& devices, std::string& error) {
+bool VbusHidBackend::Enumerate(std::vector<HidDeviceInfo>& devices, ListingError& error) {
     return EnumerateKind<HidSide>(m_busDir, VbusKind::Hid, devices, error);
 }
 
@@ -144,7 +144,7 @@ HidOpenResult VbusHidBackend::Open(const std::string& path) { return OpenDevice<
 VbusBulkBackend::VbusBulkBackend() : m_busDir(DefaultVbusDir()) {}
 VbusBulkBackend::VbusBulkBackend(std::string busDir) : m_busDir(std::move(busDir)) {}
 
-bool VbusBulkBackend::Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& devices, std::string& error) {
+bool VbusBulkBackend::Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& devices, ListingError& error) {
     return EnumerateKind<BulkSide>(m_busDir, VbusKindOf(kind), devices, error);
 }
 

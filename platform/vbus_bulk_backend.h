@@ -14,7 +14,7 @@ public:
     explicit VbusBulkBackend(std::string busDir);
 
     bool Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& devices,
-                   std::string& error) override;
+                   ListingError& error) override;
     BulkOpenResult Open(const std::string& path) override;
 
     const std::string& BusDir() const { return m_busDir; }

@@ -13,7 +13,7 @@ public:
     VbusHidBackend();
     explicit VbusHidBackend(std::string busDir);
 
-    bool Enumerate(std::vector<HidDeviceInfo>& devices, std::string& error) override;
+    bool Enumerate(std::vector<HidDeviceInfo>& devices, ListingError& error) override;
     HidOpenResult Open(const std::string& path) override;
 
     const std::string& BusDir() const { return m_busDir; }

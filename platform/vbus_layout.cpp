@@ -182,19 +182,19 @@ std::string DefaultVbusDir() {
     return UserMeetingFolder("vbus");
 }
 
-bool CheckVbusDir(const std::string& dir, bool& exists, std::string& error) {
+FolderStatus CheckVbusDir(const std::string& dir, bool& exists, std::string& error) {
+    exists = false;
     struct stat info {};
     if (::lstat(dir.c_str(), &info) != 0) {
-        if (errno == ENOENT) {
-            exists = false;
-            return true;
-        }
+        if (errno == ENOENT) return FolderStatus::Fit;
         error = "cannot examine the virtual USB bus folder " + dir + ": " + std::strerror(errno);
-        return false;
+        return FolderStatus::Unusable;
     }
     exists = true;
     // The folder exists, so this only checks it (a link, a foreign or an open folder is refused).
-    return EnsurePrivateDir(dir, error);
+    const FolderStatus status = CheckPrivateDir(dir, error);
+    if (status != FolderStatus::Fit) error = "the virtual USB bus: " + error;
+    return status;
 }
 
 bool FitsUnixSocketPath(const std::string& path) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/private_dir.h"
+
 namespace zel::platform {
 
 enum class VbusKind { Hid, WinUsb, Bulk };
@@ -66,9 +68,10 @@ bool IsValidVbusSerial(std::string_view serial);
 // The bus folder by the rule above (not checked, not created).
 std::string DefaultVbusDir();
 
-// Checks the bus folder for reading: false with a clear reason when it exists but is not a private
-// folder of this user; true otherwise, with `exists` telling whether it is there at all.
-bool CheckVbusDir(const std::string& dir, bool& exists, std::string& error);
+// Checks the bus folder for reading: Fit, with `exists` telling whether it is there at all; Unsafe
+// when it exists but is not a private folder of this user (a link, another user's, open to
+// others); Unusable when it cannot be examined. A clear reason in `error` unless Fit.
+FolderStatus CheckVbusDir(const std::string& dir, bool& exists, std::string& error);
 
 // Whether `path` fits a Unix socket address.
 bool FitsUnixSocketPath(const std::string& path);

@@ -67,14 +67,20 @@ bool ReadVbusDescription(const std::string& socketPath, VbusDescription& descrip
     return true;
 }
 
-bool ScanVbus(const std::string& dir, std::vector<VbusEntry>& entries, std::string& error) {
+bool ScanVbus(const std::string& dir, std::vector<VbusEntry>& entries, ListingError& error) {
     entries.clear();
     bool exists = false;
-    if (!CheckVbusDir(dir, exists, error)) return false;
+    std::string why;
+    const FolderStatus status = CheckVbusDir(dir, exists, why);
+    if (status == FolderStatus::Unsafe) error.unsafeFolders.push_back(why);
+    if (status != FolderStatus::Fit) {
+        error.Add(why);
+        return false;
+    }
     if (!exists) return true;
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(dir.c_str()), ::closedir);
     if (!folder) {
-        error = "cannot read the virtual USB bus folder " + dir + ": " + std::strerror(errno);
+        error.Add("cannot read the virtual USB bus folder " + dir + ": " + std::strerror(errno));
         return false;
     }
     while (const dirent* item = ::readdir(folder.get())) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/usb_io.h"
 #include "platform/vbus_layout.h"
 
 namespace zel::platform {
@@ -18,8 +19,8 @@ struct VbusEntry {
 // present, readable and agrees with the name (vendor, product, interface), sorted by path. Entries
 // that fail any of this are left out (a device being published or removed right now looks like
 // that for a moment). A missing folder is an empty bus. False with a clear reason when the folder
-// is not the user's own private folder or cannot be read.
-bool ScanVbus(const std::string& dir, std::vector<VbusEntry>& entries, std::string& error);
+// cannot be read, or is not the user's own private folder (then also in error.unsafeFolders).
+bool ScanVbus(const std::string& dir, std::vector<VbusEntry>& entries, ListingError& error);
 
 // Reads the description of the device whose socket is at `socketPath`.
 bool ReadVbusDescription(const std::string& socketPath, VbusDescription& description,

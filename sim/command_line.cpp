@@ -79,8 +79,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
 
 bool BusHasLiveDevice(const std::string& busDir) {
     std::vector<platform::VbusEntry> entries;
+    platform::ListingError unreadable;
+    if (!platform::ScanVbus(busDir, entries, unreadable)) return false;
     std::string error;
-    if (!platform::ScanVbus(busDir, entries, error)) return false;
     for (const platform::VbusEntry& entry : entries) {
         std::unique_ptr<platform::VbusConnection> connection;
         const auto status = platform::VbusConnection::Connect(entry.socketPath, 1000, connection, error);

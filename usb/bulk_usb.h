@@ -15,8 +15,9 @@ public:
     explicit CBulkUSB(std::shared_ptr<platform::IBulkBackend> backend);
     ~CBulkUSB() override;  // CloseAll
 
-    // Opens every matching device that opens; devices that cannot be opened are skipped. Selects
-    // device 0. True when at least one device is open.
+    // Opens every matching device that opens; devices that cannot be opened are skipped (those
+    // another program holds go to the search report). Selects device 0. True when at least one
+    // device is open.
     bool OpenDevices(const DeviceTableEntry* table, std::uint16_t count) override;
     void CloseOthers() override;
     void CloseAll() override;

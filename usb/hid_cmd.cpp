@@ -18,6 +18,7 @@ CHidCmd::~CHidCmd() { CHidCmd::CloseAll(); }
 
 bool CHidCmd::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
     const bool matched = m_hidIO.Open(/*separateHandles=*/true, table, count, /*overlapped=*/true);
+    m_searchReport = m_hidIO.GetSearchReport();
     SelectDevice(0);
     return matched;
 }

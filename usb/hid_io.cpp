@@ -13,18 +13,22 @@ bool CHidIO::Open(bool separateHandles, const DeviceTableEntry* table, std::uint
                   bool /*overlapped*/) {
     m_bSeparateHandles = separateHandles ? 1 : 0;
     m_devices.Clear();
+    m_searchReport.Clear();
     m_nSelectedIndex = 0;
     if (m_pBackend == nullptr || table == nullptr) return false;
 
     std::vector<platform::HidDeviceInfo> present;
-    std::string error;
-    if (!m_pBackend->Enumerate(present, error)) return false;
+    platform::ListingError error;
+    const bool listed = m_pBackend->Enumerate(present, error);
+    m_searchReport.Note(error);
+    if (!listed) return false;
     const std::span<const DeviceTableEntry> entries(table, count);
     bool matched = false;
     for (const platform::HidDeviceInfo& info : present) {
         if (FindHidMatch(entries, info.vendorId, info.productId, info.interfaceNumber) == nullptr) continue;
         matched = true;
         platform::HidOpenResult opened = m_pBackend->Open(info.path);
+        if (opened.status == platform::OpenStatus::Busy) m_searchReport.NoteHeld(info);
         if (opened.status != platform::OpenStatus::Ok || opened.device == nullptr) continue;
         const platform::HidDeviceInfo& caps = opened.device->Info();
         // A report must hold the report ID and at least one byte; otherwise the capabilities

@@ -14,6 +14,7 @@
 #include "platform/hid_backend.h"
 #include "usb/device_list.h"
 #include "usb/device_table.h"
+#include "usb/search_report.h"
 #include "usb/transfer_outcome.h"
 
 namespace zel {
@@ -31,7 +32,8 @@ public:
     // decides) and whose report lengths are known; selects device 0. True as soon as one device
     // matched, even when none of the matching devices could be opened. The list starts empty;
     // callers close what they held first. `overlapped` is kept for the callers' vocabulary: every
-    // transfer here is bounded by its time-out.
+    // transfer here is bounded by its time-out. Matching devices that another program holds, and
+    // unsafe device folders, go to the search report.
     bool Open(bool separateHandles, const DeviceTableEntry* table, std::uint16_t count, bool overlapped);
 
     // One input report (report ID first) of at most `len` bytes from the selected device; `count`
@@ -56,6 +58,8 @@ public:
     // The devices with their report lengths and ids as each reported them, and their paths.
     const Devices& GetDevices() const { return m_devices; }
     bool IsSeparateHandles() const { return m_bSeparateHandles != 0; }
+    // What the latest Open saw but could not use.
+    const SearchReport& GetSearchReport() const { return m_searchReport; }
 
 private:
     std::shared_ptr<platform::IHidBackend> m_pBackend;
@@ -63,6 +67,7 @@ private:
     int m_bSeparateHandles = 0;
     Devices m_devices;
     TransferOutcome m_nLastOutcome = TransferOutcome::Ok;
+    SearchReport m_searchReport;
 };
 
 }  // namespace zel

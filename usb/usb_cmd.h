@@ -22,6 +22,7 @@
 #include "usb/device_list.h"
 #include "usb/device_table.h"
 #include "usb/packet_trace.h"
+#include "usb/search_report.h"
 #include "usb/transfer_outcome.h"
 #include "usb/usb_cmd_share.h"
 
@@ -93,6 +94,9 @@ public:
     void SetContinuingCommand(bool on) { m_bContinuingCommand = on; }
 
     int GetPortGeneration() const { return m_nPortGeneration; }
+    // What the latest OpenDevices saw but could not use (held devices, unsafe folders); kept
+    // until the next OpenDevices, also after CloseAll.
+    const SearchReport& GetSearchReport() const { return m_searchReport; }
     // "hid", "winusb" or "bulk".
     virtual const char* GetKindName() const = 0;
     // The device at `index` of the list; false when the index names none.
@@ -122,6 +126,7 @@ protected:
     int m_nPortGeneration = 0;
     TransferOutcome m_nLastOutcome = TransferOutcome::Ok;
     bool m_bContinuingCommand = false;
+    SearchReport m_searchReport;  // OpenDevices fills it
 
 private:
     // Keeps `outcome` (a failed Read or Write has kept its own), traces it, returns false.

@@ -16,19 +16,29 @@ CWinUSB::~CWinUSB() { CWinUSB::CloseAll(); }
 bool CWinUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
     m_devices.Clear();
     m_bOpenFailed = 0;
+    m_searchReport.Clear();
     if (m_pBackend == nullptr || table == nullptr) return false;
 
     std::vector<platform::BulkDeviceInfo> present;
-    std::string error;
-    if (!m_pBackend->Enumerate(platform::BulkKind::WinUsb, present, error)) {
+    platform::ListingError error;
+    const bool listed = m_pBackend->Enumerate(platform::BulkKind::WinUsb, present, error);
+    m_searchReport.Note(error);
+    if (!listed) {
         CloseAll();
         return false;
     }
+    const std::span<const DeviceTableEntry> entries(table, count);
     bool initialised = true;
     for (const platform::BulkDeviceInfo& info : present) {
         platform::BulkOpenResult opened = m_pBackend->Open(info.path);
         if (opened.status != platform::OpenStatus::Ok || opened.device == nullptr) {
             m_bOpenFailed = 1;
+            // Held elsewhere: reported by the transport whose products it is (the listing tells
+            // them, as the descriptor does for an open device).
+            if (opened.status == platform::OpenStatus::Busy &&
+                FindProductMatch(entries, info.vendorId, info.productId) != nullptr) {
+                m_searchReport.NoteHeld(info);
+            }
             continue;
         }
         // Every device needs both pipes; one without them fails the whole open.
@@ -40,7 +50,6 @@ bool CWinUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
         CloseAll();
         return false;
     }
-    const std::span<const DeviceTableEntry> entries(table, count);
     for (std::size_t i = m_devices.Count(); i-- > 0;) {
         const platform::BulkDeviceInfo& descriptor = *m_devices.InfoAt(i);
         if (FindProductMatch(entries, descriptor.vendorId, descriptor.productId) == nullptr) m_devices.Erase(i);

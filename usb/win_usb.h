@@ -17,7 +17,8 @@ public:
     ~CWinUSB() override;  // CloseAll
 
     // Enumerate, open every device (one that is present but refuses, for example because another
-    // program holds it, sets the open-failed flag), check that each has both pipes (one that does
+    // program holds it, sets the open-failed flag; a held one of this table's products goes to
+    // the search report), check that each has both pipes (one that does
     // not fails the whole open), drop those not in the table, select device 0. False, with
     // everything closed, when no device remains or any step failed.
     bool OpenDevices(const DeviceTableEntry* table, std::uint16_t count) override;

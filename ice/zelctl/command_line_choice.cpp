@@ -26,6 +26,16 @@ std::string AdapterLines(CICE& session, const std::vector<ListedAdapter>& adapte
     return lines;
 }
 
+// Nothing could be chosen: a refused folder explains it (its adapters cannot be found or used),
+// else there is none.
+std::string WhyNoAdapter(const CICE& session) {
+    const std::vector<std::string>& folders = session.GetSearchFindings().unsafeFolders;
+    if (folders.empty()) return kNoAdapterMessage;
+    std::string lines;
+    for (const std::string& folder : folders) lines += (lines.empty() ? "" : "\nzelctl: ") + folder;
+    return lines;
+}
+
 }  // namespace
 
 bool CommandLineChoice::Names(const ListedAdapter& adapter) const {
@@ -83,9 +93,8 @@ int OpenChosenAdapter(CZelICE& session, CommandLineChoice& choice, std::FILE* er
         session.Close();
     }
     if (refusal.empty()) {
-        refusal = session.GetOpenResult() == kAdapterChosen
-                      ? "the adapter did not tell the ID it was chosen by; try again"
-                      : kNoAdapterMessage;
+        refusal = session.GetOpenResult() == kAdapterChosen ? "the adapter did not tell the ID it was chosen by; try again"
+                                                            : WhyNoAdapter(session);
     }
     std::fprintf(err, "zelctl: %s%s", refusal.c_str(), refusal.ends_with('\n') ? "" : "\n");
     return choice.NeedsAChoice() ? 2 : 1;

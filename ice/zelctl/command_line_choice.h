@@ -50,8 +50,9 @@ private:
 // Opens `session` (bound to its adapter lock) on the adapter `choice` names, as the program opens
 // it, and reads its firmware information. Returns 0 when it is open; else writes why to `err`
 // ("zelctl: ..."), leaves the session closed and returns the exit status: 2 when the user must
-// choose among several adapters, 1 otherwise. Adapter errors (the lock refusal among them) throw
-// CICEException.
+// choose among several adapters, 1 otherwise; when nothing could be chosen because a folder was
+// refused as unsafe, why is that folder's reason, not "no adapter". Adapter errors (the lock
+// refusal among them, also for adapters another program has open) throw CICEException.
 int OpenChosenAdapter(CZelICE& session, CommandLineChoice& choice, std::FILE* err);
 
 }  // namespace zelctl

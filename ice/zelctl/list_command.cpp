@@ -15,7 +15,7 @@ namespace {
 // failed, why goes to standard error (a pulled cable reads otherwise like a slow reply). A
 // transport failure closes every adapter, so the adapters are found again first when needed (and
 // the index is only used when it still names the same device).
-std::string FirmwareVersionOf(CICE& session, unsigned index, const AdapterDescription& listed) {
+std::string FirmwareVersionOf(CICE& session, unsigned index, const AdapterDescription& listed, std::FILE* err) {
     if (!session.IsOpen()) session.FindAdapters(false);
     AdapterDescription now;
     if (!session.DescribeAdapter(index, now) || now.path != listed.path) return "-";
@@ -25,7 +25,7 @@ std::string FirmwareVersionOf(CICE& session, unsigned index, const AdapterDescri
     } catch (const CICEException& error) {
         const TransferOutcome outcome = session.GetLastTransferOutcome();
         if (outcome != TransferOutcome::Ok) {
-            std::fprintf(stderr, "zelctl: adapter %u: %s (%s)\n", index, error.MessageUtf8().c_str(),
+            std::fprintf(err, "zelctl: adapter %u: %s (%s)\n", index, error.MessageUtf8().c_str(),
                          TransferOutcomeName(outcome));
         }
         return "-";
@@ -36,8 +36,10 @@ std::string FirmwareVersionOf(CICE& session, unsigned index, const AdapterDescri
 
 }  // namespace
 
-int ListAdapters(CICE& session, std::FILE* out) {
+int ListAdapters(CICE& session, std::FILE* out, std::FILE* err) {
     session.FindAdapters(false);
+    // Taken now: asking the firmware may search again.
+    const SearchFindings findings = session.GetSearchFindings();
     std::vector<AdapterDescription> adapters;
     for (unsigned i = 0, count = session.GetAdapterCount(); i < count; ++i) {
         AdapterDescription description;
@@ -45,13 +47,18 @@ int ListAdapters(CICE& session, std::FILE* out) {
     }
     for (unsigned i = 0; i < adapters.size(); ++i) {
         const AdapterDescription& adapter = adapters[i];
-        const std::string version = FirmwareVersionOf(session, i, adapter);
+        const std::string version = FirmwareVersionOf(session, i, adapter, err);
         std::fprintf(out, "%u %s gen%d vid=0x%04x pid=0x%04x fw=%s %s\n", i, adapter.kind.c_str(),
                      adapter.generation, adapter.vendorId, adapter.productId, version.c_str(),
                      adapter.path.c_str());
     }
+    for (const AdapterDescription& adapter : findings.held) {
+        std::fprintf(out, "- %s gen%d vid=0x%04x pid=0x%04x held %s\n", adapter.kind.c_str(), adapter.generation,
+                     adapter.vendorId, adapter.productId, adapter.path.c_str());
+    }
     std::fflush(out);
-    return 0;
+    for (const std::string& folder : findings.unsafeFolders) std::fprintf(err, "zelctl: %s\n", folder.c_str());
+    return findings.unsafeFolders.empty() ? 0 : 1;
 }
 
 }  // namespace zel

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     if (command == "list") {
         if (argc != 2) return Usage("list takes no arguments");
         zel::CICE session;
-        return zel::ListAdapters(session, stdout);
+        return zel::ListAdapters(session, stdout, stderr);
     }
     for (const zel::zelctl::Tool& tool : zel::zelctl::Tools()) {
         if (command != tool.name) continue;

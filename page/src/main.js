@@ -22,9 +22,11 @@ import { applyCanvasSize, bindCanvasSizeFields, showCanvasSizeFields } from './v
 import { askProjectName, onZoneNameInput, onSymbolNameInput } from './view/names.js';
 import { isArrowKey, adjustIconPosByKey } from './view/iconTransform.js';
 import { attachFileButtons } from './view/fileButtons.js';
+import { saveProject } from './view/projectSave.js';
 import { exposeInspection } from './view/inspection.js';
 import { exposeProjectOpening } from './view/hostProject.js';
 import { initEmulatorView } from './view/emulator/bridge.js';
+import { connectHostWindow, noteProjectChange } from './view/hostWindow.js';
 
 export const VERSION_TEXT = 'v1.05.0000';
 let markStarted;
@@ -39,7 +41,7 @@ function attachHandlers() {
   $('#imgAddSVG').on('click', () => $('#loadSVG').trigger('click'));
   $('#loadSVG').on('change', (event) => {
     // A file that cannot be read is refused like any other unusable file.
-    handleSVGFile(event.target.files[0]).catch(() => window.alert(MSG_WRONG_FILE_FORMAT));
+    handleSVGFile(event.target.files[0]).catch(() => window.alert(MSG_WRONG_FILE_FORMAT)).finally(noteProjectChange);
   });
   $('#imgDeleteSVG').on('click', removeSVG);
   $('#showGrid').on('click', drawGrid);
@@ -96,6 +98,7 @@ function start() {
   showConversionTable();
   $('#versionCode').text(VERSION_TEXT);
   exposeInspection();
+  connectHostWindow(saveProject);
   markStarted();
 }
 

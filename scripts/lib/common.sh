@@ -16,14 +16,15 @@ ZEL_TOOLS=(
   markdown_py:python3-markdown rsvg-convert:librsvg2-bin
   update-mime-database:shared-mime-info gio:libglib2.0-bin
   desktop-file-validate:desktop-file-utils update-desktop-database:desktop-file-utils
-  socat:socat
+  socat:socat python3:python3 fc-list:fontconfig Xvfb:xvfb
 )
 
-# Libraries, fonts and the like: no program of their own to check.
+# Libraries, fonts and the like: no program of their own to check. The fonts are the page's
+# (cmake/ZelPackage.cmake names them for the package; a test keeps the lists in step).
 ZEL_LIBRARY_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libjson-glib-dev libhidapi-dev libusb-1.0-0-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-liberation fonts-wqy-microhei
 )
 
 # WebKitGTK's own test browser (package libwebkit2gtk-4.1-0, which libwebkit2gtk-4.1-dev brings).
@@ -86,11 +87,17 @@ zel_check_tools() {
   fi
 }
 
-# Configures (RelWithDebInfo; extra CMake arguments are passed on) and builds.
+# Configures (RelWithDebInfo; extra CMake arguments are passed on) and builds the targets named
+# in ZEL_TARGETS, or everything (the test suites too) when it is empty.
+ZEL_TARGETS=()
 zel_build() {
-  zel_log "building in $ZEL_BUILD_DIR"
+  zel_log "building ${ZEL_TARGETS[*]:-everything} in $ZEL_BUILD_DIR"
   cmake -S "$ZEL_ROOT" -B "$ZEL_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$ZEL_BUILD_DIR" -j "$(nproc)"
+  if [ ${#ZEL_TARGETS[@]} -gt 0 ]; then
+    cmake --build "$ZEL_BUILD_DIR" -j "$(nproc)" --target "${ZEL_TARGETS[@]}"
+  else
+    cmake --build "$ZEL_BUILD_DIR" -j "$(nproc)"
+  fi
 }
 
 zel_prepare() {

@@ -56,9 +56,9 @@ export class WebDriverSession {
       env: { ...process.env, NO_AT_BRIDGE: '1', ...env },
       stdio: ['ignore', 'ignore', 'pipe'],
     });
-    let driverLog = '';
-    driver.stderr.on('data', (chunk) => { driverLog += chunk; });
     const session = new this(driver, `http://127.0.0.1:${port}`);
+    driver.stderr.setEncoding('utf8');
+    driver.stderr.on('data', (chunk) => session.takeOutput(chunk));
     try {
       await waitFor(async () => (await fetch(`${session.base}/status`)).ok, { what: 'WebKitWebDriver' });
       session.startedAt = Date.now();
@@ -68,7 +68,7 @@ export class WebDriverSession {
       session.id = created.sessionId;
     } catch (error) {
       await endGroup(driver);
-      throw new Error(`cannot start a WebDriver session with ${binary}: ${error.message}\n${driverLog}`);
+      throw new Error(`cannot start a WebDriver session with ${binary}: ${error.message}\n${session.log}`);
     }
     return session;
   }
@@ -78,6 +78,17 @@ export class WebDriverSession {
     this.base = base;
     this.id = null;
     this.startedAt = 0;
+    // What the driver and the browser it started wrote to standard error, and its lines so far.
+    this.log = '';
+    this.lines = [];
+    this.partialLine = '';
+  }
+
+  takeOutput(chunk) {
+    this.log += chunk;
+    const lines = (this.partialLine + chunk).split('\n');
+    this.partialLine = lines.pop();
+    this.lines.push(...lines);
   }
 
   async request(method, path, payload) {

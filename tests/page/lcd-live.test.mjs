@@ -3,7 +3,7 @@
 // waiting for an expectation, following changes, and ending zelctl whatever happens.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync, readFileSync, rmSync, mkdirSync, symlinkSync, existsSync } from 'node:fs';
+import { mkdtempSync, writeFileSync, readFileSync, rmSync, mkdirSync, symlinkSync, existsSync, chmodSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startGroup, endGroup, processEnded } from '../lib/processes.mjs';
@@ -322,3 +322,37 @@ async function zelctlJson(simulator) {
   assert.equal(status, 0);
   return JSON.parse(stdout.trim().split('\n')[0]);
 }
+
+// Beside another program that holds the demo adapter (a second zelctl watching, which takes it as
+// zel-segview's Emulator Mode does), zel-lcd fails with zelctl's reason, the session's "already
+// running" texts, not "no adapter"; an unsafe bus folder is named with why.
+test('against the demo board held by another program, or behind an unsafe bus folder: zelctl\'s reason passed on', async () => {
+  const simulator = await startSimulator();
+  const zelctl = findZelctl(CLI, process.env);
+  const holder = startGroup(zelctl, ['lcd', '--watch'], { env: { ...process.env, ...simulator.env } });
+  try {
+    let held = '';
+    holder.stdout.on('data', (chunk) => { held += chunk; });
+    await until(() => held.includes('\n'), 'the holder\'s first reading');
+    const refused = await runAgainst(simulator, ['--json', '--timeout', '5']);
+    assert.equal(refused.status, 1, refused.stderr);
+    assert.equal(refused.stdout, '');
+    assert.match(refused.stderr, /^zel-lcd: zelctl lcd --json ended with status 1 without a reading: zelctl: An Zelvora ICE\/ICP program is already running! \/ Please close any other Zelvora ICE\/ICP program and try again!\n$/);
+    assert.doesNotMatch(refused.stderr, /There is no Zel-Link/);
+  } finally {
+    await endGroup(holder);
+  }
+  try {
+    const bus = simulator.env.ZEL_VBUS_DIR;
+    chmodSync(bus, 0o777);
+    try {
+      const unsafe = await runAgainst(simulator, ['--timeout', '5']);
+      assert.equal(unsafe.status, 1);
+      assert.ok(unsafe.stderr.includes(`zelctl: the virtual USB bus: refusing folder ${bus}: it is open to other users (mode must be 0700)`), unsafe.stderr);
+    } finally {
+      chmodSync(bus, 0o700);
+    }
+  } finally {
+    await simulator.close();
+  }
+});

@@ -4,8 +4,10 @@
 // powered on, and a board whose chip is another part than the project's shows the warning.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { waitFor, haveDisplay } from './lib/webdriver.mjs';
-import { startSimulator, startEmulating, emulatorView, pathsLitBy, memoryHex, DEMO_ADAPTER } from './lib/live.mjs';
+import { spawnSync } from 'node:child_process';
+import { join } from 'node:path';
+import { waitFor, haveDisplay, BUILD_DIR } from './lib/webdriver.mjs';
+import { startSimulator, startEmulating, emulatorView, pathsLitBy, memoryHex, litPixelsOnScreen, DEMO_ADAPTER } from './lib/live.mjs';
 
 const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
 const CLOCK_1234 = [0x00, 0x05, 0x0d, 0x0b, 0x09, 0x07, 0x02, 0x07]; // 12:34 with the colon
@@ -111,5 +113,35 @@ test('closing the window while mirroring restores the target (reset 5, 4, 0) and
   } finally {
     await program?.close();
     await own.close();
+  }
+});
+
+test('after a power cycle with an unchanged memory the screen shows the picture again', { skip }, async () => {
+  await simulator.control(`lcd 0 ${memoryHex(memory(CLOCK_1234))}`);
+  await pictureOf(session, CLOCK_1234);
+  const shown = await waitFor(async () => (await litPixelsOnScreen(session)) || false, { what: 'the picture on screen' });
+  await simulator.control('power 0 off');
+  await waitFor(async () => (await emulatorView(session)).lost, { what: 'the lost view' });
+  await waitFor(async () => (await litPixelsOnScreen(session)) === 0, { what: 'the canvas off the screen' });
+  await simulator.control('power 0 on');
+  await pictureOf(session, CLOCK_1234);
+  // The firmware has not touched its display: the same picture, drawn on the screen.
+  await waitFor(async () => (await litPixelsOnScreen(session)) === shown,
+    { what: `${shown} lit pixels on screen`, timeoutMs: 5000 });
+});
+
+test('zelctl beside a mirroring window: the adapter listed as held, the commands refused in the session\'s words', { skip }, async () => {
+  await waitFor(async () => (await emulatorView(session)).connLost === '', { what: 'the mirror' });
+  const zelctl = (...args) => spawnSync(join(BUILD_DIR, 'zelctl'), args, {
+    encoding: 'utf8', timeout: 20000, env: { ...process.env, ...simulator.env },
+  });
+  const list = zelctl('list');
+  assert.equal(list.status, 0, list.stderr);
+  assert.match(list.stdout, /^- winusb gen1 vid=0x0416 pid=0x5200 held /m);
+  for (const command of [['id'], ['lcd']]) {
+    const refused = zelctl(...command);
+    assert.equal(refused.status, 1, `${command}: ${refused.stdout}${refused.stderr}`);
+    assert.match(refused.stderr, /An Zelvora ICE\/ICP program is already running!/);
+    assert.match(refused.stderr, /Please close any other Zelvora ICE\/ICP program and try again!/);
   }
 });

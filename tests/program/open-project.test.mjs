@@ -31,10 +31,8 @@ function projectFacts(session) {
 }
 
 // The page's message box text, once it shows; it is then answered with OK.
-async function pageMessage(session) {
-  const text = await waitFor(() => session.command('GET', '/alert/text'), { what: 'the page\'s message' });
-  await session.command('POST', '/alert/accept', {});
-  return text;
+function pageMessage(session) {
+  return session.pageMessage();
 }
 
 test('the demo project named on the command line comes up with its icons, assignments, name and part', { skip }, async () => {

@@ -1,7 +1,9 @@
 // The real zel-segview under Xvfb: its main window and the page inside it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Session, waitFor, findWindow, screenSize, haveDisplay } from './lib/webdriver.mjs';
+import { Session, waitFor, findWindow, findMainWindow, screenSize, haveDisplay, ROOT } from './lib/webdriver.mjs';
+import { startGroup, endGroup } from '../lib/processes.mjs';
+import { join } from 'node:path';
 import { groupMembers, processEnded } from '../lib/processes.mjs';
 
 const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
@@ -49,6 +51,19 @@ test('the page inside the program is served from its resources', { skip }, async
   assert.match(page.url, /^res:\/\/\/.*\/zel-segview\/1007$/);
 });
 
+test('the page reads what it is given (blobs, chosen files) and nothing of the disk by itself', { skip }, async () => {
+  const reads = await session.executeAsync(`const done = arguments[0];
+    const outcome = (promise) => promise.then(() => 'read', (error) => error.name);
+    Promise.all([
+      outcome(new File(['{}'], 'a.zlp').text()),
+      outcome(new Promise((resolve, reject) => { const reader = new FileReader();
+        reader.onload = resolve; reader.onerror = () => reject(reader.error); reader.readAsDataURL(new Blob(['x'])); })),
+      outcome(fetch('file:///etc/hostname').then((reply) => reply.text())),
+    ]).then(done);`);
+  assert.deepEqual(reads.slice(0, 2), ['read', 'read']);
+  assert.notEqual(reads[2], 'read', 'a file: URL stays closed to the page');
+});
+
 test('the host writes "disconnect" into connLost within a second of start', { skip }, async () => {
   assert.ok(disconnectAfterMs <= 1000, `"disconnect" came after ${disconnectAfterMs} ms`);
   assert.equal(await session.execute("return document.getElementById('PIDValue').textContent;"), '');
@@ -84,4 +99,50 @@ test('the program ends by itself when the automation session that started it is 
   } finally {
     await own.close();
   }
+});
+
+// A private X server with a laptop's screen: the program's window must fit on it.
+async function withScreen(size, steps) {
+  const server = startGroup('Xvfb', ['-displayfd', '3', '-screen', '0', `${size}x24`, '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const display = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve(`:${text.trim()}`);
+    });
+    server.once('exit', () => reject(new Error('Xvfb ended')));
+  });
+  const previous = process.env.DISPLAY;
+  process.env.DISPLAY = display;
+  try {
+    await steps();
+  } finally {
+    process.env.DISPLAY = previous;
+    await endGroup(server);
+  }
+}
+
+test('on a 1366 x 768 screen the window fits, and the whole glass of the demo can be scrolled into view', { skip }, async () => {
+  await withScreen('1366x768', async () => {
+    const session = await Session.start({ args: [join(ROOT, 'examples', 'demo_clock.zlp')] });
+    try {
+      await waitFor(() => session.execute("return document.getElementById('projectName').textContent === 'Demo clock';"),
+        { what: 'the demo project' });
+      const window = await waitFor(() => findMainWindow(), { what: 'the main window' });
+      assert.ok(window.width <= 1366 && window.height <= 768, `${window.width} x ${window.height}`);
+      assert.ok(window.x >= 0 && window.y >= 0 && window.y + window.height <= 768, `at ${window.x}, ${window.y}`);
+      // The canvas's pane scrolls over the whole canvas, and its scroll bar is on the screen.
+      const pane = await session.execute(`const pane = document.getElementById('canvasDiv');
+        const canvas = pane.querySelector('canvas');
+        pane.scrollLeft = pane.scrollWidth; pane.scrollTop = pane.scrollHeight;
+        document.scrollingElement.scrollTop = document.scrollingElement.scrollHeight;
+        const box = pane.getBoundingClientRect(), last = canvas.getBoundingClientRect();
+        return { right: last.right, bottom: last.bottom, paneRight: box.right, paneBottom: box.bottom, view: [innerWidth, innerHeight] };`);
+      assert.ok(pane.right <= pane.paneRight + 1 && pane.bottom <= pane.paneBottom + 1, JSON.stringify(pane));
+      assert.ok(pane.paneRight <= pane.view[0] && pane.paneBottom <= pane.view[1], JSON.stringify(pane));
+    } finally {
+      await session.close();
+    }
+  });
 });

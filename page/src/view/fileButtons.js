@@ -5,6 +5,7 @@ import { onLoadProjectClick, loadProject } from './projectLoad.js';
 import { generateHeaderFile } from './headerButton.js';
 import { loadPinconfig } from './pinConfig.js';
 import { MSG_FILE_UNREADABLE } from '../model/messages.js';
+import { noteProjectChange } from './hostWindow.js';
 
 export function attachFileButtons() {
   $('#imgSaveProject').on('click', saveProject);
@@ -12,6 +13,6 @@ export function attachFileButtons() {
   $('#loadProject').on('change', loadProject);
   $('#imgGenerateHeaderFile').on('click', generateHeaderFile);
   $('#loadPinconfig').on('change', (event) => {
-    loadPinconfig(event).catch(() => window.alert(MSG_FILE_UNREADABLE));
+    loadPinconfig(event).catch(() => window.alert(MSG_FILE_UNREADABLE)).finally(noteProjectChange);
   });
 }

@@ -10,6 +10,7 @@ import { showConversionTable } from './dataTable.js';
 import { showChips } from './supportedChips.js';
 import { showCanvasSizeFields } from './canvasSize.js';
 import { clearInfoPanel } from './infoPanel.js';
+import { markProjectSaved } from './hostWindow.js';
 
 export function showProjectName() {
   $('#projectName').text(project.projectName);
@@ -39,5 +40,6 @@ export function resetAll(chips = { series: project.series, part: project.part, p
   canvasCreate();
   clearInfoPanel();
   showProjectPanels();
+  markProjectSaved();
   return true;
 }

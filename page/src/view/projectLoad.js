@@ -22,6 +22,7 @@ import { setButtonPictures } from './toolbar.js';
 import { clearInfoPanel } from './infoPanel.js';
 import { showProjectPanels } from './project.js';
 import { readFileText } from './fileRead.js';
+import { markProjectSaved } from './hostWindow.js';
 
 // "Load project" button: after the user agrees, the chooser `loadProject` opens.
 export function onLoadProjectClick() {
@@ -88,6 +89,7 @@ export function loadFromContents(text) {
     renderCanvas();
     return refuse(msgProjectNotBuilt(error));
   }
+  markProjectSaved();
   if (target.unsupported !== null) window.alert(msgProjectSeriesNotSupported(target.unsupported, target.series));
   return true;
 }

@@ -5,6 +5,7 @@ import { clearPickedMarks, clearCellMarks } from './table.js';
 import { recolourAllByAssignment } from './colouring.js';
 import { renderCanvas } from './canvas.js';
 import { offerTextFile } from './fileOffer.js';
+import { noteSaveOffered } from './hostWindow.js';
 
 // Saving ends the picking, as it always has: no picked cell or picture, no marked cells, every
 // path coloured by its assignment (the colours the icons' drawings describe in the file).
@@ -15,6 +16,7 @@ function endPicking() {
   renderCanvas();
 }
 
+// True when the file was offered (false when the project was refused, with the page's message).
 export function saveProject() {
   endPicking();
   let text;
@@ -23,7 +25,10 @@ export function saveProject() {
   } catch (error) {
     if (!(error instanceof ProjectFileError)) throw error;
     window.alert(error.message);
-    return;
+    return false;
   }
-  offerTextFile(text, project.projectName + '.' + PROJECT_EXTENSION);
+  const fileName = project.projectName + '.' + PROJECT_EXTENSION;
+  offerTextFile(text, fileName);
+  noteSaveOffered(fileName, text);
+  return true;
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "ice/adapter_choice.h"
 #include "ice/session_texts.h"
@@ -112,6 +114,53 @@ TEST_F(OpenTest, AnAdapterLeftLockedByAKilledProgramIsTakenAtOnce) {
     session.Open(0);
     EXPECT_TRUE(session.IsOpen());
     EXPECT_TRUE(m_lock->IsLocked());
+}
+
+// A WinUSB adapter takes one holder: another program that has it open refuses the open itself.
+// The session leaves it out as a device it cannot open, but its search saw it, so Open refuses as
+// for a held lock instead of finding "no adapter"; an adapter that is free is still taken.
+TEST_F(OpenTest, AWinUsbAdapterAnotherProgramHasOpenIsRefusedAsHeld) {
+    CZelICE& session = Session({"pid=0x5200,serial=W1,id=1A2B3C4D,board=m0"});
+    platform::VbusBulkBackend otherProgram(Sim().Sim().BusDir());
+    const std::string path = Sim().Sim().BusDir() + "/W1-VID_0416&PID_5200&MI_00.sock";
+    platform::BulkOpenResult holder = otherProgram.Open(path);
+    ASSERT_EQ(holder.status, platform::OpenStatus::Ok) << holder.error;
+
+    EXPECT_EQ(ErrorOf([&] { session.Open(0); }), kAdapterHeldMessage);
+    EXPECT_FALSE(session.IsOpen());
+    EXPECT_EQ(session.GetOpenResult(), kNoAdapterChosen);
+    EXPECT_EQ(session.GetAdapterCount(), 0u) << "its HID interface is not opened either";
+    const SearchFindings& findings = session.GetSearchFindings();
+    ASSERT_EQ(findings.held.size(), 1u);
+    EXPECT_EQ(findings.held[0].kind, "winusb");
+    EXPECT_EQ(findings.held[0].generation, 1);
+    EXPECT_EQ(findings.held[0].productId, 0x5200);
+    EXPECT_EQ(findings.held[0].path, path);
+    EXPECT_FALSE(m_lock->IsLocked());
+    std::uint32_t id = 0;
+    EXPECT_FALSE(Bound(id));
+
+    holder.device.reset();  // the other program lets go; the bus notices a moment later
+    for (int attempt = 0; attempt < 200 && !session.IsOpen(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        try {
+            session.Open(0);
+        } catch (const CICEException&) {
+        }
+    }
+    EXPECT_TRUE(session.IsOpen());
+    EXPECT_TRUE(session.GetSearchFindings().held.empty());
+}
+
+TEST_F(OpenTest, AFreeAdapterIsTakenBesideOneAnotherProgramHasOpen) {
+    CZelICE& session = Session({"pid=0x5200,serial=W1,id=1A2B3C4D,board=m0", "pid=0x5202,serial=H1,id=00C0FFEE,board=m0"});
+    platform::VbusBulkBackend otherProgram(Sim().Sim().BusDir());
+    platform::BulkOpenResult holder = otherProgram.Open(Sim().Sim().BusDir() + "/W1-VID_0416&PID_5200&MI_00.sock");
+    ASSERT_EQ(holder.status, platform::OpenStatus::Ok) << holder.error;
+    EXPECT_EQ(ErrorOf([&] { session.Open(0); }), "");
+    ASSERT_TRUE(session.IsOpen());
+    EXPECT_EQ(session.ReadAdapterID(), B);
+    EXPECT_EQ(session.GetSearchFindings().held.size(), 1u);
 }
 
 // The adapter reports another ID than the one chosen (another adapter took its place meanwhile).

@@ -92,7 +92,7 @@ TEST_F(ObjectNamespaceTest, ObjectsOfHostileNamesStayInTheFolder) {
 TEST_F(ObjectNamespaceTest, TheFolderIsMadePrivate) {
     std::string folder;
     std::string error;
-    ASSERT_TRUE(ObjectsFolder(folder, error)) << error;
+    ASSERT_EQ(ObjectsFolder(folder, error), FolderStatus::Fit) << error;
     EXPECT_EQ(folder, m_folder);
     struct stat info {};
     ASSERT_EQ(::stat(m_folder.c_str(), &info), 0);
@@ -120,7 +120,7 @@ TEST_F(ObjectNamespaceTest, ARelativeFolderIsRefused) {
     ASSERT_EQ(::setenv(kObjectsDirVariable, "relative/objects", 1), 0);
     std::string folder;
     std::string error;
-    EXPECT_FALSE(ObjectsFolder(folder, error));
+    EXPECT_EQ(ObjectsFolder(folder, error), FolderStatus::Unusable);
     EXPECT_NE(error.find("absolute"), std::string::npos) << error;
 }
 

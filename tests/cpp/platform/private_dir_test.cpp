@@ -45,8 +45,9 @@ TEST_F(PrivateDirTest, RefusesFoldersOpenToOthersAndThingsThatAreNotFolders) {
         ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
         ASSERT_EQ(::chmod(dir.c_str(), c.mode), 0);
         std::string error;
-        EXPECT_FALSE(EnsurePrivateDir(dir, error));
+        EXPECT_EQ(CheckPrivateDir(dir, error), FolderStatus::Unsafe);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(dir), std::string::npos) << "names the folder: " << error;
         // Never repaired behind the user's back.
         struct stat info {};
         ASSERT_EQ(::stat(dir.c_str(), &info), 0);
@@ -58,13 +59,28 @@ TEST_F(PrivateDirTest, RefusesFoldersOpenToOthersAndThingsThatAreNotFolders) {
     ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
     std::string error;
-    EXPECT_FALSE(EnsurePrivateDir(link, error));
-    EXPECT_NE(error.find("not a folder"), std::string::npos) << error;
+    EXPECT_EQ(CheckPrivateDir(link, error), FolderStatus::Unsafe);
+    EXPECT_EQ(error, "refusing " + link + ": it is a symbolic link, not a folder");
+
+    const std::string file = m_base + "/file";
+    ASSERT_EQ(::close(::open(file.c_str(), O_CREAT | O_WRONLY, 0600)), 0);
+    EXPECT_EQ(CheckPrivateDir(file, error), FolderStatus::Unsafe);
+    EXPECT_EQ(error, "refusing " + file + ": it is not a folder");
+}
+
+TEST_F(PrivateDirTest, RefusesAFolderOfAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    const std::string dir = m_base + "/theirs";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    std::string error;
+    EXPECT_EQ(CheckPrivateDir(dir, error), FolderStatus::Unsafe);
+    EXPECT_EQ(error, "refusing folder " + dir + ": it belongs to another user");
 }
 
 TEST_F(PrivateDirTest, ReportsAFolderThatCannotBeCreated) {
     std::string error;
-    EXPECT_FALSE(EnsurePrivateDir(m_base + "/no/such/parent", error));
+    EXPECT_EQ(CheckPrivateDir(m_base + "/no/such/parent", error), FolderStatus::Unusable);
     EXPECT_NE(error.find("cannot create folder"), std::string::npos) << error;
 }
 

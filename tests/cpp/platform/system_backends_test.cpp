@@ -21,16 +21,16 @@ namespace {
 TEST(SystemBackendsTest, RealBackendsEnumerateWithoutError) {
     HidapiBackend hid;
     std::vector<HidDeviceInfo> hidDevices;
-    std::string error;
-    EXPECT_TRUE(hid.Enumerate(hidDevices, error)) << error;
+    ListingError error;
+    EXPECT_TRUE(hid.Enumerate(hidDevices, error)) << error.reason;
     for (const HidDeviceInfo& device : hidDevices) {
         EXPECT_GE(device.inputReportLength, 1) << device.path;  // a length is always given
     }
 
     LibusbBackend bulk;
     std::vector<BulkDeviceInfo> bulkDevices;
-    EXPECT_TRUE(bulk.Enumerate(BulkKind::WinUsb, bulkDevices, error)) << error;
-    EXPECT_TRUE(bulk.Enumerate(BulkKind::BulkDriver, bulkDevices, error)) << error;
+    EXPECT_TRUE(bulk.Enumerate(BulkKind::WinUsb, bulkDevices, error)) << error.reason;
+    EXPECT_TRUE(bulk.Enumerate(BulkKind::BulkDriver, bulkDevices, error)) << error.reason;
     EXPECT_TRUE(bulkDevices.empty());  // no bulk driver on Linux
     EXPECT_EQ(bulk.Open("usb:99-9:0").status, OpenStatus::Failed);
     EXPECT_EQ(hid.Open("/dev/no-such-hidraw").status, OpenStatus::Failed);
@@ -65,8 +65,8 @@ TEST(SystemBackendsTest, TheSystemBackendsSearchTheVirtualBusToo) {
 
     auto hid = MakeSystemHidBackend();
     std::vector<HidDeviceInfo> hidDevices;
-    std::string error;
-    ASSERT_TRUE(hid->Enumerate(hidDevices, error)) << error;
+    ListingError error;
+    ASSERT_TRUE(hid->Enumerate(hidDevices, error)) << error.reason;
     const HidDeviceInfo* listedHid = Listed(hidDevices, hidPath);
     ASSERT_NE(listedHid, nullptr) << "the bus's HID interface is listed";
     EXPECT_EQ(listedHid->interfaceNumber, 3);
@@ -78,8 +78,8 @@ TEST(SystemBackendsTest, TheSystemBackendsSearchTheVirtualBusToo) {
     auto bulk = MakeSystemBulkBackend();
     std::vector<BulkDeviceInfo> winUsbDevices;
     std::vector<BulkDeviceInfo> bulkDevices;
-    ASSERT_TRUE(bulk->Enumerate(BulkKind::WinUsb, winUsbDevices, error)) << error;
-    ASSERT_TRUE(bulk->Enumerate(BulkKind::BulkDriver, bulkDevices, error)) << error;
+    ASSERT_TRUE(bulk->Enumerate(BulkKind::WinUsb, winUsbDevices, error)) << error.reason;
+    ASSERT_TRUE(bulk->Enumerate(BulkKind::BulkDriver, bulkDevices, error)) << error.reason;
     ASSERT_NE(Listed(winUsbDevices, winUsbPath), nullptr);
     EXPECT_EQ(Listed(winUsbDevices, winUsbPath)->inPacketSize, 512);
     ASSERT_NE(Listed(bulkDevices, bulkPath), nullptr);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -205,8 +206,8 @@ TEST(VbusScan, ListsOnlyWellFormedPublishedDevices) {
     WriteFile(folder.path + "/notes.txt", "unrelated");
 
     std::vector<VbusEntry> entries;
-    std::string error;
-    ASSERT_TRUE(ScanVbus(folder.path, entries, error)) << error;
+    ListingError error;
+    ASSERT_TRUE(ScanVbus(folder.path, entries, error)) << error.reason;
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].socketPath, pipe.path) << "sorted by path";
     EXPECT_EQ(entries[1].socketPath, good.path);
@@ -233,26 +234,59 @@ TEST(VbusScan, ListsOnlyWellFormedPublishedDevices) {
     EXPECT_EQ(VbusHidBackend(folder.path).Open(folder.path + "/notes.txt").status, OpenStatus::Failed);
 }
 
-TEST(VbusScan, AMissingFolderIsAnEmptyBusAndAnOpenOneIsRefused) {
+TEST(VbusScan, AMissingFolderIsAnEmptyBus) {
     BusFolder folder;
     std::vector<VbusEntry> entries;
-    std::string error;
-    EXPECT_TRUE(ScanVbus(folder.path + "/absent", entries, error)) << error;
+    ListingError error;
+    EXPECT_TRUE(ScanVbus(folder.path + "/absent", entries, error)) << error.reason;
     EXPECT_TRUE(entries.empty());
+    EXPECT_TRUE(error.unsafeFolders.empty());
     struct stat info {};
     EXPECT_NE(::stat((folder.path + "/absent").c_str(), &info), 0) << "reading never creates the folder";
+}
 
-    ASSERT_EQ(::chmod(folder.path.c_str(), 0755), 0);
-    std::vector<HidDeviceInfo> hids;
-    EXPECT_FALSE(VbusHidBackend(folder.path).Enumerate(hids, error));
-    EXPECT_NE(error.find("open to other users"), std::string::npos) << error;
-
-    const std::string link = folder.path + "-link";
-    ASSERT_EQ(::chmod(folder.path.c_str(), 0700), 0);
-    ASSERT_EQ(::symlink(folder.path.c_str(), link.c_str()), 0);
-    EXPECT_FALSE(ScanVbus(link, entries, error));
-    EXPECT_NE(error.find("not a folder"), std::string::npos) << error;
-    ::unlink(link.c_str());
+// An unsafe bus folder is refused, and the refusal says so as such (not as a listing that merely
+// failed), naming the folder and why: the programs report it instead of "no adapter".
+TEST(VbusScan, AnUnsafeBusFolderIsRefusedAsUnsafeWithItsReason) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& bus)> make;  // spoils the bus; the path to read
+        const char* refusal;  // what the reason says before the path, and after it
+        const char* why;
+    };
+    const Case cases[] = {
+        {"open to everyone", [](const std::string& bus) { EXPECT_EQ(::chmod(bus.c_str(), 0777), 0); return bus; },
+         "refusing folder ", "it is open to other users (mode must be 0700)"},
+        {"a symbolic link",
+         [](const std::string& bus) {
+             EXPECT_EQ(::symlink(bus.c_str(), (bus + "-link").c_str()), 0);
+             return bus + "-link";
+         },
+         "refusing ", "it is a symbolic link, not a folder"},
+        // Only root can give a folder away; elsewhere the case is left out.
+        {"another user's",
+         [](const std::string& bus) { return ::geteuid() == 0 && ::chown(bus.c_str(), 65534, 65534) == 0 ? bus : ""; },
+         "refusing folder ", "it belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        BusFolder folder;
+        FakeDevice device(folder.path, {"T1", 0x0416, 0x5200, 3}, &kHid);
+        const std::string bus = c.make(folder.path);
+        if (bus.empty()) continue;
+        std::vector<HidDeviceInfo> hids;
+        ListingError error;
+        EXPECT_FALSE(VbusHidBackend(bus).Enumerate(hids, error)) << c.name;
+        EXPECT_TRUE(hids.empty()) << c.name;
+        ASSERT_EQ(error.unsafeFolders.size(), 1u) << c.name << ": " << error.reason;
+        EXPECT_EQ(error.unsafeFolders[0], "the virtual USB bus: " + std::string(c.refusal) + bus + ": " + c.why) << c.name;
+        std::vector<BulkDeviceInfo> bulks;
+        ListingError bulkError;
+        EXPECT_FALSE(VbusBulkBackend(bus).Enumerate(BulkKind::WinUsb, bulks, bulkError)) << c.name;
+        EXPECT_EQ(bulkError.unsafeFolders, error.unsafeFolders) << c.name;
+        ::unlink((folder.path + "-link").c_str());
+        EXPECT_EQ(::chown(folder.path.c_str(), ::geteuid(), ::getegid()), 0);
+        EXPECT_EQ(::chmod(folder.path.c_str(), 0700), 0);
+    }
 }
 
 }  // namespace

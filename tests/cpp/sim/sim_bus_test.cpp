@@ -35,10 +35,10 @@ class ProductInterfacesTest : public ::testing::TestWithParam<ProductCase> {};
 TEST_P(ProductInterfacesTest, EachProductShowsItsInterfaces) {
     RunningSim sim({GetParam().setup});
     ASSERT_TRUE(sim.Started());
-    std::string error;
+    platform::ListingError error;
     std::vector<std::string> hid, winusb, bulk;
     std::vector<platform::HidDeviceInfo> hids;
-    ASSERT_TRUE(platform::VbusHidBackend(sim.Sim().BusDir()).Enumerate(hids, error)) << error;
+    ASSERT_TRUE(platform::VbusHidBackend(sim.Sim().BusDir()).Enumerate(hids, error)) << error.reason;
     for (const auto& info : hids) {
         EXPECT_EQ(info.vendorId, sim.Config(0).vendorId);
         EXPECT_EQ(info.productId, sim.Config(0).productId);
@@ -49,7 +49,7 @@ TEST_P(ProductInterfacesTest, EachProductShowsItsInterfaces) {
     platform::VbusBulkBackend bulkBackend(sim.Sim().BusDir());
     for (auto [kind, names] : {std::pair{BulkKind::WinUsb, &winusb}, std::pair{BulkKind::BulkDriver, &bulk}}) {
         std::vector<platform::BulkDeviceInfo> found;
-        ASSERT_TRUE(bulkBackend.Enumerate(kind, found, error)) << error;
+        ASSERT_TRUE(bulkBackend.Enumerate(kind, found, error)) << error.reason;
         for (const auto& info : found) {
             names->push_back(std::to_string(info.interfaceNumber) + "/" + std::to_string(info.inPacketSize) +
                              "/" + std::to_string(info.outPacketSize));
@@ -80,7 +80,7 @@ TEST(BusFiles, SocketNameCarriesTheIdentityAndTheDescriptionSitsBesideIt) {
     ASSERT_EQ(::stat(sim.Sim().BusDir().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     std::vector<platform::HidDeviceInfo> hids;
-    std::string error;
+    platform::ListingError error;
     ASSERT_TRUE(platform::VbusHidBackend(sim.Sim().BusDir()).Enumerate(hids, error));
     ASSERT_EQ(hids.size(), 1u);
     EXPECT_EQ(hids[0].path, socket) << "a device's path is its socket's full path";
@@ -166,7 +166,7 @@ TEST(PipeHolder, ASecondOpenIsBusyUntilTheHolderCloses) {
         ASSERT_TRUE(sim.Started());
         platform::VbusBulkBackend backend(sim.Sim().BusDir());
         std::vector<platform::BulkDeviceInfo> found, more;
-        std::string error;
+        platform::ListingError error;
         ASSERT_TRUE(backend.Enumerate(BulkKind::WinUsb, found, error));
         ASSERT_TRUE(backend.Enumerate(BulkKind::BulkDriver, more, error));
         found.insert(found.end(), more.begin(), more.end());
@@ -206,7 +206,7 @@ TEST(Unplug, PendingAndLaterTransfersFailAtOnceAndTheFilesGo) {
     EXPECT_EQ(winusb->Receive(0).result, IoResult::Disconnected) << "and stays so";
 
     std::vector<platform::HidDeviceInfo> hids;
-    std::string error;
+    platform::ListingError error;
     ASSERT_TRUE(platform::VbusHidBackend(paths).Enumerate(hids, error));
     EXPECT_TRUE(hids.empty());
     struct stat info {};

@@ -141,8 +141,8 @@ TEST(Program, RunsControlledAndCleansUpOnSigterm) {
     EXPECT_EQ(BusFiles(bus), 4u) << "adapter 0: WinUSB and HID, each a socket and a description";
 
     std::vector<platform::HidDeviceInfo> hids;
-    std::string error;
-    ASSERT_TRUE(platform::VbusHidBackend(bus).Enumerate(hids, error)) << error;
+    platform::ListingError error;
+    ASSERT_TRUE(platform::VbusHidBackend(bus).Enumerate(hids, error)) << error.reason;
     ASSERT_EQ(hids.size(), 1u);
     EXPECT_EQ(hids[0].interfaceNumber, 3);
 

@@ -142,6 +142,66 @@ TEST_F(TransportOpenTest, AWinUsbDeviceHeldElsewhereSetsOpenFailedWithoutStoppin
     EXPECT_EQ(none.GetOpenFailed(), 1);
 }
 
+// A device another program holds stays out of the device list, as every device that does not
+// open does; only the transport whose products it is reports it as held, so that a missing
+// adapter can be told as held instead of absent. A device that fails for another reason is not
+// held.
+struct HeldCase {
+    const char* name;
+    const char* kind;           // "hid", "winusb" or "bulk"
+    std::uint16_t productId;    // of the one device, which the table may or may not list
+    OpenStatus openStatus;
+    bool reportedHeld;
+};
+
+class HeldDeviceTest : public TransportOpenTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldDeviceTest, OnlyABusyDeviceOfTheTableIsReportedHeld) {
+    const HeldCase& c = GetParam();
+    const std::string kind = c.kind;
+    auto hidBackend = std::make_shared<testing::ScriptedHidBackend>();
+    auto bulkBackend = std::make_shared<testing::ScriptedBulkBackend>();
+    std::unique_ptr<CUsbCmd> transport;
+    if (kind == "hid") {
+        hidBackend->Add(HidInfo("/dev/hidraw3", c.productId, 3), c.openStatus);
+        transport = std::make_unique<CHidCmd>(hidBackend);
+        transport->Open(1, kGen1Hid, 1);
+    } else if (kind == "winusb") {
+        bulkBackend->Add(BulkInfo("usb:1-1:0", BulkKind::WinUsb, c.productId, 512), c.openStatus);
+        transport = std::make_unique<CWinUSB>(bulkBackend);
+        transport->Open(1, kWinUsbGen1, 1);
+        EXPECT_EQ(static_cast<CWinUSB&>(*transport).GetOpenFailed(), c.openStatus != OpenStatus::Ok ? 1 : 0);
+    } else {
+        bulkBackend->Add(BulkInfo("bulk:B0", BulkKind::BulkDriver, c.productId, 64), c.openStatus);
+        transport = std::make_unique<CBulkUSB>(bulkBackend);
+        transport->Open(0, kGen0Pipe, 1);
+    }
+    EXPECT_EQ(transport->GetDeviceCount(), c.openStatus == OpenStatus::Ok ? 1u : 0u);
+    const SearchReport& report = transport->GetSearchReport();
+    ASSERT_EQ(report.held.size(), c.reportedHeld ? 1u : 0u);
+    if (c.reportedHeld) {
+        EXPECT_EQ(report.held[0].productId, c.productId);
+        EXPECT_EQ(report.held[0].vendorId, 0x0416);
+        EXPECT_FALSE(report.held[0].path.empty());
+    }
+    // The report tells of the latest search until the next one, also once everything is closed.
+    transport->CloseAll();
+    EXPECT_EQ(transport->GetSearchReport().held.size(), report.held.size()) << "kept after closing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transports, HeldDeviceTest,
+    ::testing::Values(HeldCase{"winusb_busy", "winusb", 0x5200, OpenStatus::Busy, true},
+                      HeldCase{"winusb_busy_other_generation", "winusb", 0x511C, OpenStatus::Busy, false},
+                      HeldCase{"winusb_failed", "winusb", 0x5200, OpenStatus::Failed, false},
+                      HeldCase{"winusb_free", "winusb", 0x5200, OpenStatus::Ok, false},
+                      HeldCase{"bulk_busy", "bulk", 0x511C, OpenStatus::Busy, true},
+                      HeldCase{"bulk_busy_not_in_table", "bulk", 0x5200, OpenStatus::Busy, false},
+                      HeldCase{"bulk_failed", "bulk", 0x511C, OpenStatus::Failed, false},
+                      HeldCase{"hid_busy", "hid", 0x5202, OpenStatus::Busy, true},
+                      HeldCase{"hid_failed", "hid", 0x5202, OpenStatus::Failed, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(TransportOpenTest, AWinUsbDeviceWithoutBothPipesFailsTheWholeOpen) {
     auto backend = std::make_shared<testing::ScriptedBulkBackend>();
     backend->Add(BulkInfo("usb:1-1:0", BulkKind::WinUsb, 0x5200, 512));

@@ -10,7 +10,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, symlinkSync, w
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startGroup, endGroup, processEnded } from '../../lib/processes.mjs';
-import { PROGRAM, waitFor, findWindow, sleep } from './webdriver.mjs';
+import { PROGRAM, waitFor, findWindow, findMainWindow, sleep } from './webdriver.mjs';
 
 export const ABOUT_TITLE = 'About ZelTool - SegView';
 
@@ -38,9 +38,10 @@ export function makeDesktop(folder, applications = {}, defaults = {}) {
 
 export class Program {
   // Starts zel-segview with `args`, its window trace on, a private virtual bus and object folder.
-  static async start({ args = [], env = {} } = {}) {
+  static async start({ args = [], env = {}, cwd } = {}) {
     const folder = mkdtempSync(join(tmpdir(), 'zel-desktop-'));
     const child = startGroup(PROGRAM, args, {
+      cwd,
       env: {
         ...process.env, NO_AT_BRIDGE: '1', GTK_USE_PORTAL: '0', ZEL_UI_TRACE: '1',
         ZEL_VBUS_DIR: join(folder, 'vbus'), ZEL_OBJECTS_DIR: join(folder, 'objects'), ...env,
@@ -50,7 +51,7 @@ export class Program {
     const program = new Program(child, folder);
     try {
       await program.waitForTrace((entry) => entry.window !== undefined && !entry.popup, 'the main window');
-      program.mainWindow = await waitFor(() => findWindow('ZelTool - SegView'), { what: 'the main window' });
+      program.mainWindow = await waitFor(() => findMainWindow(), { what: 'the main window' });
       // The pointer comes over the window, as a user's does. (GTK 3.24 showed no tooltip in a
       // modal box when the pointer had not moved over the program's window before the box came.)
       const { x, y, width, height } = program.mainWindow;

@@ -5,7 +5,8 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Simulator } from './simulator.mjs';
-import { Session, waitFor, ROOT } from './webdriver.mjs';
+import { Session, waitFor, ROOT, findMainWindow } from './webdriver.mjs';
+import { windowPixels } from './desktop.mjs';
 import { demoProject } from '../../page/lib/glass.mjs';
 import { segmentBit } from '../../../page/src/model/memoryMap.js';
 
@@ -78,4 +79,25 @@ export async function startEmulating(simulatorEnv) {
     await session.close();
     throw error;
   }
+}
+
+// What the X server shows of the emulator's canvas (not what the canvas's own buffer holds: a
+// canvas shown again may keep a stale picture on screen): how many of its visible pixels are lit
+// black. The web view fills the main window below the menu bar.
+export async function litPixelsOnScreen(session) {
+  const { left, top, right, bottom, viewHeight } = await session.execute(`
+    const box = document.querySelector('#canvasDiv canvas').getBoundingClientRect();
+    return { left: Math.max(0, Math.ceil(box.left)), top: Math.max(0, Math.ceil(box.top)),
+      right: Math.min(innerWidth, Math.floor(box.right)), bottom: Math.min(innerHeight, Math.floor(box.bottom)),
+      viewHeight: innerHeight };`);
+  const window = findMainWindow();
+  const pixels = windowPixels(window);
+  const offset = window.height - viewHeight;
+  let lit = 0;
+  for (let y = top; y < bottom; y++) {
+    for (let x = left; x < right; x++) {
+      if (pixels.at(x, y + offset).every((value) => value < 40)) lit++;
+    }
+  }
+  return lit;
 }

@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { WebDriverSession, driverAvailable, waitFor, sleep } from '../../lib/webdriver.mjs';
+import { xdotool } from './desktop.mjs';
 
 export { waitFor, sleep };
 
@@ -29,13 +30,32 @@ export class Session extends WebDriverSession {
     const session = await super.start({
       binary: PROGRAM,
       args: ['--automation', ...args],
-      env: { ZEL_VBUS_DIR: join(folders, 'vbus'), ZEL_OBJECTS_DIR: join(folders, 'objects'), ...env },
+      env: { ZEL_VBUS_DIR: join(folders, 'vbus'), ZEL_OBJECTS_DIR: join(folders, 'objects'), ZEL_UI_TRACE: '1', ...env },
     }).catch((error) => {
       rmSync(folders, { recursive: true, force: true });
       throw error;
     });
     session.folders = folders;
     return session;
+  }
+
+  // The program's window trace (ZEL_UI_TRACE): one entry per window it showed, in order.
+  get trace() {
+    return this.lines.filter((line) => line.startsWith('zel-ui ')).map((line) => JSON.parse(line.slice(7)));
+  }
+
+  // The next message box of the page (shown by the program with the application's title) from
+  // trace entry `from` on: its texts, answered with `key` (Return: OK, Escape: Cancel) once it is
+  // on the screen. `index` is where the next one is to be looked for.
+  async pageMessage({ key = 'Return', from = this.messagesSeen ?? 0 } = {}) {
+    const index = await waitFor(() => {
+      const at = this.trace.findIndex((entry, i) => i >= from && entry.window === APP_TITLE && !entry.popup);
+      return at >= 0 ? at : false;
+    }, { what: 'the page\'s message' });
+    this.messagesSeen = index + 1;
+    const texts = this.trace[index].content.filter((item) => item.label !== undefined && item.label !== '').map((item) => item.label);
+    await answerWindow(APP_TITLE, key);
+    return texts.join('\n\n');
   }
 
   async close(options) {
@@ -47,16 +67,38 @@ export class Session extends WebDriverSession {
   }
 }
 
-// The program's top-level X window with the given title: its size and position, from xwininfo.
+// The program's top-level X window with the given title (or whose title `title` accepts, when it
+// is a function): its size and position, from xwininfo.
 export function findWindow(title) {
+  const wanted = typeof title === 'function' ? title : (text) => text === title;
   const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
   for (const line of tree.split('\n')) {
     const match = line.match(/^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
-    if (match && match[2] === title) {
+    if (match && wanted(match[2])) {
       return { id: match[1], width: Number(match[3]), height: Number(match[4]), x: Number(match[5]), y: Number(match[6]) };
     }
   }
   return undefined;
+}
+
+// The program's main window: its caption ends with the program's title (a project's name and an
+// unsaved-changes mark may come before it).
+export const MAIN_TITLE = 'ZelTool - SegView';
+export function findMainWindow() {
+  return findWindow((title) => title === MAIN_TITLE || title.endsWith(` - ${MAIN_TITLE}`));
+}
+
+// The title of the program's message boxes, the page's among them.
+export const APP_TITLE = 'ZelSegView';
+
+// Presses `key` in the window titled `title` once it is on the screen (no window manager gives
+// the program's dialogs the focus), then waits until it has gone.
+export async function answerWindow(title, key) {
+  const window = await waitFor(() => findWindow(title), { what: `the window "${title}"` });
+  await sleep(200);
+  xdotool('windowfocus', '--sync', String(parseInt(window.id, 16)));
+  xdotool('key', '--clearmodifiers', key);
+  await waitFor(() => findWindow(title)?.id !== window.id, { what: `the window "${title}" to close` });
 }
 
 export function screenSize() {

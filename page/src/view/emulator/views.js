@@ -55,6 +55,10 @@ export function switchToEmulatorMode() {
 export function connLost() {
   showView(LOST);
   stopRefreshTimer();
+  // WebKit does not put a canvas that was hidden back on the screen until it is drawn again, and
+  // a board that comes back with its display unchanged would otherwise leave the pane blank: the
+  // first tick after the return draws, whatever the register text is then.
+  project.lastRegisterText = null;
 }
 
 export function switchToCreateViewMode() {

@@ -19,10 +19,10 @@ std::unique_ptr<TestLink> TestLink::Open(const std::string& busDir, const std::s
                                          const std::string& interfaceTag, int generation) {
     auto link = std::make_unique<TestLink>();
     link->m_generation = generation;
-    std::string error;
+    platform::ListingError error;
     std::vector<platform::HidDeviceInfo> hids;
     platform::VbusHidBackend hidBackend(busDir);
-    EXPECT_TRUE(hidBackend.Enumerate(hids, error)) << error;
+    EXPECT_TRUE(hidBackend.Enumerate(hids, error)) << error.reason;
     for (const auto& info : hids) {
         if (info.serialNumber != serial || info.path.find(interfaceTag) == std::string::npos) continue;
         auto opened = hidBackend.Open(info.path);
@@ -35,7 +35,7 @@ std::unique_ptr<TestLink> TestLink::Open(const std::string& busDir, const std::s
     platform::VbusBulkBackend bulkBackend(busDir);
     for (const auto kind : {platform::BulkKind::WinUsb, platform::BulkKind::BulkDriver}) {
         std::vector<platform::BulkDeviceInfo> bulks;
-        EXPECT_TRUE(bulkBackend.Enumerate(kind, bulks, error)) << error;
+        EXPECT_TRUE(bulkBackend.Enumerate(kind, bulks, error)) << error.reason;
         for (const auto& info : bulks) {
             if (info.serialNumber != serial || info.path.find(interfaceTag) == std::string::npos) continue;
             auto opened = bulkBackend.Open(info.path);

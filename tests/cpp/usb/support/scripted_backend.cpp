@@ -111,7 +111,7 @@ ScriptedDevice& ScriptedHidBackend::Add(platform::HidDeviceInfo info, platform::
     return *entry.script;
 }
 
-bool ScriptedHidBackend::Enumerate(std::vector<platform::HidDeviceInfo>& devices, std::string&) {
+bool ScriptedHidBackend::Enumerate(std::vector<platform::HidDeviceInfo>& devices, platform::ListingError&) {
     devices.clear();
     for (const std::string& path : m_order) devices.push_back(m_devices.at(path).info);
     return true;
@@ -142,7 +142,7 @@ ScriptedDevice& ScriptedBulkBackend::Add(platform::BulkDeviceInfo info, platform
 }
 
 bool ScriptedBulkBackend::Enumerate(platform::BulkKind kind, std::vector<platform::BulkDeviceInfo>& devices,
-                                    std::string&) {
+                                    platform::ListingError&) {
     devices.clear();
     for (const std::string& path : m_order) {
         if (m_devices.at(path).info.kind == kind) devices.push_back(m_devices.at(path).info);

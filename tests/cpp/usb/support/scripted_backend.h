@@ -82,7 +82,7 @@ class ScriptedHidBackend final : public platform::IHidBackend {
 public:
     // Adds a device; its script lives as long as the backend.
     ScriptedDevice& Add(platform::HidDeviceInfo info, platform::OpenStatus openStatus = platform::OpenStatus::Ok);
-    bool Enumerate(std::vector<platform::HidDeviceInfo>& devices, std::string& error) override;
+    bool Enumerate(std::vector<platform::HidDeviceInfo>& devices, platform::ListingError& error) override;
     platform::HidOpenResult Open(const std::string& path) override;
     ScriptedDevice& Device(const std::string& path) { return *m_devices.at(path).script; }
     void VerifyAll() const;
@@ -101,7 +101,7 @@ class ScriptedBulkBackend final : public platform::IBulkBackend {
 public:
     ScriptedDevice& Add(platform::BulkDeviceInfo info, platform::OpenStatus openStatus = platform::OpenStatus::Ok);
     bool Enumerate(platform::BulkKind kind, std::vector<platform::BulkDeviceInfo>& devices,
-                   std::string& error) override;
+                   platform::ListingError& error) override;
     platform::BulkOpenResult Open(const std::string& path) override;
     ScriptedDevice& Device(const std::string& path) { return *m_devices.at(path).script; }
     void VerifyAll() const;

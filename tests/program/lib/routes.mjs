@@ -1,0 +1,111 @@
+// The page's user routes in the real program, without WebDriver: an automation session takes the
+// page's file choosers over (WebKit answers them itself), so the program is started as a user
+// starts it, the pointer clicks the page's buttons, keys go into the GTK dialogs and choosers, and
+// what the user sees (the window's title and pixels, the dialogs' texts from the window trace)
+// is judged.
+//
+// Where the buttons are is learnt once from a probe: the same program at the same window size,
+// under WebDriver, tells each element's place; the page's layout depends only on the window's size.
+import { Session, waitFor, sleep, findWindow, APP_TITLE, MAIN_TITLE } from './webdriver.mjs';
+import { execFileSync } from 'node:child_process';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { xdotool, windowPixels } from './desktop.mjs';
+
+const CLOSE_WINDOW = join(dirname(fileURLToPath(import.meta.url)), 'close-window.py');
+
+// Asks the main window of `program` to close as a window manager's close button does.
+export function closeWindow(program) {
+  execFileSync('python3', [CLOSE_WINDOW, program.mainWindow.id]);
+}
+
+// The centre of each element `ids` names and the canvas's box, in main-window coordinates.
+export async function probePageLayout(ids) {
+  const session = await Session.start();
+  try {
+    await waitFor(() => session.execute("return document.getElementById('connLost')?.textContent === 'disconnect';"),
+      { what: 'the page' });
+    return await session.execute(`
+      const place = (element) => { const box = element.getBoundingClientRect();
+        return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2),
+          left: Math.round(box.left), top: Math.round(box.top), width: Math.round(box.width), height: Math.round(box.height) }; };
+      const places = {};
+      for (const id of arguments[0]) places[id] = place(document.getElementById(id));
+      places.canvas = place(document.querySelector('#canvasDiv canvas'));
+      return { places, viewHeight: window.innerHeight };`, ids);
+  } finally {
+    await session.close();
+  }
+}
+
+// The program's page as a user meets it: `layout` from probePageLayout.
+export class PageRoutes {
+  constructor(program, layout) {
+    this.program = program;
+    this.places = layout.places;
+    // The web view fills the main window below the menu bar.
+    this.offset = program.mainWindow.height - layout.viewHeight;
+  }
+
+  // A click on the page element `id`.
+  click(id) {
+    const { x, y } = this.places[id];
+    this.program.click(x, y + this.offset);
+  }
+
+  // The next window titled `title` from trace entry `from` on.
+  windowShown(title, from) {
+    return this.program.waitForTrace((entry) => entry.window === title && !entry.popup, `the window "${title}"`, { from });
+  }
+
+  // The page's next message box from `from`: its texts; answered with `key`.
+  async message(from, key = 'Return') {
+    const entry = await this.windowShown(APP_TITLE, from);
+    await keysInto(APP_TITLE, key);
+    return entry.content.filter((item) => item.label).map((item) => item.label).join('\n\n');
+  }
+
+  // Chooses `path` in the GTK file chooser titled `title`, typed into its location field as a
+  // user may.
+  async choose(path, title = 'Open File') {
+    await keysInto(title, 'ctrl+l');
+    await sleep(200);
+    xdotool('type', '--delay', '5', path);
+    await sleep(200);
+    xdotool('key', '--clearmodifiers', 'Return');
+    await waitFor(() => !findWindow(title), { what: `the chooser "${title}" to close` });
+  }
+
+  // How many pixels of the canvas's visible box the screen shows dark.
+  darkCanvasPixels() {
+    const window = this.program.mainWindow;
+    const pixels = windowPixels(window);
+    const { left, top, width, height } = this.places.canvas;
+    let dark = 0;
+    for (let y = Math.max(0, top); y < Math.min(top + height, window.height - this.offset); y++) {
+      for (let x = Math.max(0, left); x < Math.min(left + width, window.width); x++) {
+        if (pixels.at(x, y + this.offset).every((value) => value < 100)) dark++;
+      }
+    }
+    return dark;
+  }
+}
+
+// Presses `keys` in the window titled `title` once it shows (no window manager gives the
+// program's dialogs the focus).
+export async function keysInto(title, ...keys) {
+  const window = await waitFor(() => findWindow(title), { what: `the window "${title}"` });
+  await sleep(250);
+  xdotool('windowfocus', '--sync', String(parseInt(window.id, 16)));
+  for (const key of keys) xdotool('key', '--clearmodifiers', key);
+}
+
+// The main window's current title.
+export function mainTitle() {
+  let title;
+  findWindow((text) => {
+    if (text === MAIN_TITLE || text.endsWith(` - ${MAIN_TITLE}`)) title = text;
+    return title !== undefined;
+  });
+  return title;
+}
