@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -36,6 +37,10 @@ struct FaultRow {
     const char* inject;
     const char* clear;
 };
+
+// Named in test listings by their names, not their bytes.
+void PrintTo(const StateCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FaultRow& c, std::ostream* out) { *out << c.name; }
 
 class MirrorStateFaults : public MirrorTest, public ::testing::WithParamInterface<std::tuple<StateCase, FaultRow>> {
 protected:
