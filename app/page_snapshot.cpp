@@ -89,9 +89,11 @@ const char* SnapshotPageDocument::ApplyFunction() {
            " if (e) e.textContent = w.text; }";
 }
 
-GVariant* SnapshotPageDocument::ApplyArguments() const {
-    if (m_writes.empty()) return nullptr;
-    return ListArguments("writes", m_writes, &WriteVariant);
+GVariant* SnapshotPageDocument::ApplyArguments() const { return ApplyArgumentsOf(m_writes); }
+
+GVariant* SnapshotPageDocument::ApplyArgumentsOf(const std::vector<std::pair<std::string, std::string>>& writes) {
+    if (writes.empty()) return nullptr;
+    return ListArguments("writes", writes, &WriteVariant);
 }
 
 }  // namespace zel

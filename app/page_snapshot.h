@@ -49,6 +49,8 @@ public:
     // null when nothing was written. Text that is not valid UTF-8 has its bad bytes replaced by
     // U+FFFD.
     GVariant* ApplyArguments() const;
+    // The same for writes made elsewhere (the mirror thread's).
+    static GVariant* ApplyArgumentsOf(const std::vector<std::pair<std::string, std::string>>& writes);
 
 private:
     class Element final : public IPageElement {

@@ -1,27 +1,28 @@
 #pragma once
-// The view: one WebKit web view showing the page from the program's resources, the adapter
-// session with its cross-process lock, and the mirror timer whose tick drives the session and
-// reads and writes the page's bridge elements.
+// The view: one WebKit web view showing the page from the program's resources, and the live
+// view's mirror, which runs on a thread of its own (mirror/mirror_thread.h) so that the window
+// never waits on an adapter.
 //
-// One tick is one round with the page: a JavaScript call reads the bridge elements into a
-// snapshot, the mirror tick runs on it (adapter work on the GUI thread), a second call applies
-// its writes. The tick's busy flag spans the whole round, so timer ticks that come meanwhile (or
-// while the adapter choice dialog runs its own loop inside a tick) return at once.
+// Between the page and the mirror thread only plain data travels: the page tells the host its
+// mode switch (and whether PIDValue is empty) when it loads and whenever the switch changes
+// (app/mode_switch_messages.h); the texts the tick publishes come back through the GLib main
+// context, only when they changed (app/mirror_publisher.h), and are written into the page with one
+// JavaScript call. The adapter selection dialog the session asks for is shown here, modal over
+// the window, while the mirror thread waits (app/main_thread_dialog.h).
 
 #include <webkit2/webkit2.h>
 
 #include <memory>
 
 #include "app/dialog_zel_link_select.h"
-#include "ice/zel_ice.h"
-#include "lock/ice_global_mutex.h"
-#include "mirror/declinable_choice.h"
-#include "mirror/mirror_tick.h"
-#include "mirror/mirror_timer.h"
+#include "app/main_thread_dialog.h"
+#include "app/mirror_publisher.h"
+#include "app/mode_switch_messages.h"
+#include "mirror/mirror_thread.h"
 
 namespace zel {
 
-class CZelSegViewView final : private IMirrorTimer {
+class CZelSegViewView final {
 public:
     // Creates the web view on `context`; `automation` marks it as controlled by automation.
     CZelSegViewView(WebKitWebContext* context, bool automation);
@@ -32,39 +33,27 @@ public:
     GtkWidget* Widget() const { return GTK_WIDGET(m_webView); }
     WebKitWebView* WebView() const { return m_webView; }
 
-    // Starts timer 1 at 100 ms and loads the page from resource 1007. The view is in its window by
-    // then: the adapter selection dialog the session shows is modal over that window.
+    // Starts the mirror (its timer at 100 ms) and loads the page from resource 1007. The view is
+    // in its window by then: the adapter selection dialog is modal over that window.
     void OnInitialUpdate();
 
-    // The current period of timer 1 (0: stopped).
-    unsigned TimerPeriodMs() const { return m_timerSource != 0 ? m_timerPeriodMs : 0; }
+    // The current period of the mirror's timer (0: stopped).
+    unsigned TimerPeriodMs() const { return m_mirror ? m_mirror->TimerPeriodMs() : 0; }
 
 private:
-    // Starting the timer again only changes its period.
-    void SetTimer(unsigned periodMs) override;
-    void KillTimer();
-    // The destroy handling: the mirrored target restored, the timer stopped; the session is not
-    // closed (its destruction closes the adapter channels).
+    // The destroy handling: the mirror thread told to restore the mirrored target and end, waited
+    // for one second at most; the dialog and the publications let go of the view.
     void OnDestroy();
-    // The tick's work on a snapshot; nothing escapes it into the GLib main loop.
-    void RunTickOnPage(IPageDocument& document);
-    static gboolean OnTimer(gpointer self);
-    void RunTick();
-    static void OnSnapshot(GObject* source, GAsyncResult* result, gpointer self);
-    static void OnApplied(GObject* source, GAsyncResult* result, gpointer self);
-    void EndTick();
+    // Writes the texts the mirror published into the page, as text, in order.
+    void ApplyWrites(const PageWrites& writes);
 
     WebKitWebView* m_webView = nullptr;  // owned: a reference is held until destruction
     GCancellable* m_cancellable = nullptr;
-    guint m_timerSource = 0;
-    unsigned m_timerPeriodMs = 0;
-    bool m_bTickMissed = false;  // the timer fired during a round
-    std::unique_ptr<CDialogZelLinkSelect> m_selectDialog;  // outlives the session that shows it
-    std::unique_ptr<CDeclinableChoice> m_choice;           // the dialog as the session asks it
-    // In this order: the session is destroyed before the lock it was given.
-    CICEGlobalMutex m_lock;
-    CZelICE m_ice;
-    CMirrorTick m_tick;
+    std::unique_ptr<CDialogZelLinkSelect> m_selectDialog;  // outlives every question of the mirror
+    std::shared_ptr<CMainThreadDialog> m_dialog;
+    std::shared_ptr<CMirrorPublisher> m_publisher;
+    std::unique_ptr<CMirrorThread> m_mirror;
+    std::unique_ptr<CModeSwitchMessages> m_modeSwitch;
 };
 
 }  // namespace zel

@@ -1,7 +1,9 @@
 #include "ice/adapter_choice.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "ice/adapter_select_dialog.h"
 #include "ice/ice.h"
@@ -51,6 +53,24 @@ bool IdentifyAdapter(CICE& session, unsigned g, std::uint32_t& id) {
     }
 }
 
+std::string PathOf(CICE& session, unsigned g) {
+    AdapterDescription description;
+    return session.DescribeAdapter(g, description) ? description.path : std::string();
+}
+
+std::vector<std::string> AdapterPaths(CICE& session) {
+    std::vector<std::string> paths;
+    for (unsigned g = 0, count = session.GetAdapterCount(); g < count; ++g) paths.push_back(PathOf(session, g));
+    return paths;
+}
+
+std::optional<unsigned> GlobalIndexOf(CICE& session, const std::string& path) {
+    for (unsigned g = 0, count = session.GetAdapterCount(); g < count; ++g) {
+        if (PathOf(session, g) == path) return g;
+    }
+    return std::nullopt;
+}
+
 bool HasDuplicates(const std::vector<std::uint32_t>& sorted) {
     return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
 }
@@ -80,17 +100,33 @@ std::vector<std::uint32_t> ListAdapterIds(CICE& session) {
     if (!session.IsOpen()) return ids;
     ScopedSelectionMutex selection;
     ScopedMutex sessionLock(session.GetSessionLock());
-    const unsigned selected = session.GetSelectedAdapter();
-    std::vector<ListedAdapter> listed;
-    for (unsigned g = 0, count = session.GetAdapterCount(); g < count; ++g) {
+    // Adapters are told apart by path: an adapter that times out closes every adapter (that is
+    // what a failed exchange does), and the others are then opened again and numbered anew, so
+    // one silent adapter is left out alone instead of taking the whole list with it.
+    const std::vector<std::string> paths = AdapterPaths(session);
+    const std::string selectedPath = PathOf(session, session.GetSelectedAdapter());
+    std::vector<std::string> listedPaths;
+    for (const std::string& path : paths) {
+        if (!session.IsOpen()) session.FindAdapters(false);
+        const auto g = GlobalIndexOf(session, path);
         std::uint32_t id = 0;
-        if (!IdentifyAdapter(session, g, id)) continue;
+        if (!g || !IdentifyAdapter(session, *g, id)) continue;
         ids.push_back(id);
-        listed.push_back({id, g});
+        listedPaths.push_back(path);
     }
-    session.SelectAdapter(selected);
+    if (!session.IsOpen()) session.FindAdapters(false);
+    std::vector<ListedAdapter> listed;
+    std::vector<std::uint32_t> found;
+    for (std::size_t k = 0; k < listedPaths.size(); ++k) {
+        // An adapter unplugged while the others were opened again is not listed.
+        if (const auto g = GlobalIndexOf(session, listedPaths[k])) {
+            listed.push_back({ids[k], *g});
+            found.push_back(ids[k]);
+        }
+    }
+    session.SelectAdapter(GlobalIndexOf(session, selectedPath).value_or(0));
     session.SetListedAdapters(std::move(listed));
-    return ids;
+    return found;
 }
 
 void SwitchAdapter(CICE& session, int k, const std::vector<std::uint32_t>& adapterIds) {

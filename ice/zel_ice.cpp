@@ -43,7 +43,16 @@ void CZelICE::Open(int) {
     // A lock kept from an earlier open would otherwise be taken a second time, and stay bound to
     // the adapter it was first taken for whatever is chosen now.
     m_pLock->Unlock();
+    try {
+        OpenSteps();
+    } catch (...) {
+        CloseAdapters();
+        m_pLock->Unlock();
+        throw;
+    }
+}
 
+void CZelICE::OpenSteps() {
     NoSelectDialog noDialog;
     IAdapterSelectDialog& dialog = m_pSelectDialog != nullptr ? *m_pSelectDialog : noDialog;
     m_nOpenResult = kChoiceSearchAgain;

@@ -14,9 +14,10 @@
 //     to; then the other adapters are closed and the session is open;
 //   - anything else (none, cancelled, a foreign ID): the session is closed, the adapter lock
 //     released, and nothing is thrown: the caller sees it through IsOpen.
-// Exceptions of the search, the choice, ReadAdapterID and the lock pass through unchanged. A lock
-// still held from an earlier open (a transport failure closes the adapters but keeps it) is let go
-// first. Call Open without holding the session lock: the selection dialog's probe thread needs it.
+// Exceptions of the search, the choice, ReadAdapterID and the lock pass through unchanged, after
+// every adapter was closed and the adapter lock let go: a session half opened would otherwise
+// look open to the caller (IsOpen) with an adapter whose ID was never checked. A lock still held
+// from an earlier open (a transport failure closes the adapters but keeps it) is let go first. Call Open without holding the session lock: the selection dialog's probe thread needs it.
 //
 // Close closes every adapter and releases the adapter lock, open or not.
 //
@@ -28,10 +29,10 @@
 
 #include "ice/ice.h"
 #include "link/commands.h"
+#include "lock/ice_global_mutex.h"
 
 namespace zel {
 
-class CICEGlobalMutex;
 class IAdapterSelectDialog;
 
 // GetProcessorType's codes.
@@ -60,6 +61,8 @@ public:
     // The last Open's result: 0 an adapter chosen, 1 none (or the lock refused), 2 cancelled,
     // 3 before the first Open.
     int GetOpenResult() const { return m_nOpenResult; }
+    // Whether this session holds the adapter lock (Open took it and no Close let it go since).
+    bool HoldsAdapterLock() const { return m_pLock != nullptr && m_pLock->IsLocked(); }
 
     std::uint32_t GetTargetKind() override { return m_nTargetKind; }
     void SetTargetKind(std::uint32_t kind) { m_nTargetKind = kind; }
@@ -78,6 +81,7 @@ protected:
     std::uint32_t m_nTargetKind = link::kTargetKindCortexM;
 
 private:
+    void OpenSteps();
     void TakeAdapterLock();
     // Another program holds the adapter: everything closed, the lock's adapter ID cleared, the
     // open result 1, and the refusal thrown.

@@ -83,6 +83,7 @@ void CMirrorTick::RunOnPage(IPageDocument& document) {
         DisconnectSide();
     }
     if (m_nTargetMode != kModeNone && !Publish(emulatorMode, connLost, registerValue, pidValue)) DropConnection();
+    CloseIfAdaptersLost();
     // With no target mirrored the page is told so on every tick, in either mode.
     if (m_nTargetMode == kModeNone) {
         if (connLost != nullptr) connLost->PutInnerText(kTextDisconnect);
@@ -142,11 +143,24 @@ void CMirrorTick::DisconnectSide() {
         RestoreTarget();
         m_nTargetMode = kModeNone;
     }
-    if (m_bConnected) {
+    // Also after a lost target (the session was kept open for the reconnection) or a transport
+    // failure (the adapters closed, the lock still held): Create Mode lets the adapter go.
+    if (m_bConnected || m_ice.IsOpen() || m_ice.HoldsAdapterLock()) {
         // A failed Close still counts as closed. The timer period stays as it was.
         Try([&] { m_ice.Close(); });
         m_bConnected = false;
     }
+}
+
+void CMirrorTick::CloseIfAdaptersLost() {
+    // A transport failure closes the adapter channels but keeps the adapter lock. Left like that,
+    // the tick would go on with a session that can never answer (and never open it again), and
+    // hold the adapter against the other programs: the session is closed, the next tick opens.
+    if (m_ice.IsOpen() || (!m_bConnected && !m_ice.HoldsAdapterLock())) return;
+    Try([&] { m_ice.Close(); });
+    m_bConnected = false;
+    m_nTargetMode = kModeNone;
+    m_dwChipId = 0;
 }
 
 void CMirrorTick::RestoreTarget() {

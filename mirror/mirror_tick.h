@@ -8,7 +8,10 @@
 // (true, 1, period 15 ms), Mirroring 8051 (true, 2, period 200 ms). A lost target drops back to
 // Closed with period 100 ms and leaves the session open (the adapter lock stays held), so the next
 // tick reconnects without asking for an adapter again; switching Emulator Mode off restores the
-// target, closes the session and leaves the period as it was.
+// target, closes the session (also one kept open after a lost target) and leaves the period as it
+// was. A transport failure in any state (the adapter channels closed by the failing exchange)
+// ends the tick with the session closed and the adapter lock released, so the next tick in
+// Emulator Mode opens again: the adapter lock is held exactly while the session is open.
 //
 // Adapter failures never leave a tick: each group of steps swallows CICEException, and the
 // run-time error "share area not locked" (raised once after another process died holding the
@@ -75,6 +78,7 @@ private:
 
     void ConnectSide();
     void DisconnectSide();
+    void CloseIfAdaptersLost();
     void RestoreTarget();
     bool TryCortexM();
     void Try8051();

@@ -141,6 +141,9 @@ bool ParseAdapterSpec(std::string_view setup, unsigned index, AdapterConfig& con
         } else if (key == "pipe") {
             ok = value == "bulk" || value == "winusb";
             pipe = value == "bulk" ? link::PipeKind::Bulk : link::PipeKind::WinUsb;
+        } else if (key == "timing") {
+            ok = value == "fast" || value == "fs";
+            parsed.fullSpeedTiming = value == "fs";
         } else if (key == "serial") {
             ok = platform::IsValidVbusSerial(value);
             parsed.serial = std::string(value);

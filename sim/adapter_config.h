@@ -10,6 +10,9 @@
 //   power=on|off   target power at start         plugged=yes|no   on the bus at start
 //   pipe=bulk|winusb  the pipe interface of a generation-0 product that has one
 //   serial=ABC_1   the USB serial (letters, digits, "_"; names the bus files)
+//   timing=fast|fs  fast (default): every packet at once; fs: as a full-speed adapter with a 1 ms
+//                  polling interval, each command taken at the next 1 ms frame and its reply
+//                  delivered at the frame after (at least 1 ms, at most 2 ms a round trip)
 
 #include <cstdint>
 #include <string>
@@ -40,6 +43,7 @@ struct AdapterConfig {
     std::string serial;
     BoardConfig board;
     bool plugged = true;
+    bool fullSpeedTiming = false;  // timing=fs
 };
 
 // Parses SETUP for the adapter at command-line position `index` (which picks the default ID and

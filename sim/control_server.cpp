@@ -15,6 +15,8 @@ namespace zel::sim {
 namespace {
 
 constexpr std::size_t kMaxLine = 4096;
+// Answers a client has not read yet, at most (a few thousand help texts).
+constexpr std::size_t kMaxUnsentBytes = 1 << 20;
 
 sockaddr_un AddressOf(const std::string& path) {
     sockaddr_un address{};
@@ -112,11 +114,18 @@ void ControlServer::OnClientEvent(int fd, short revents) {
     }
     std::size_t newline = 0;
     while ((newline = client.input.find('\n')) != std::string::npos) {
+        if (newline > kMaxLine) break;  // refused below, like a long line without its end
         std::string line = client.input.substr(0, newline);
         client.input.erase(0, newline + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         client.output += m_execute(line);
+    }
+    if (client.output.size() > kMaxUnsentBytes) {
+        // A client that sends commands without reading the answers: dropped rather than have its
+        // answers held without limit.
+        CloseClient(fd);
+        return;
     }
     if (client.input.size() > kMaxLine) {
         client.output += "error: line too long\n";

@@ -4,7 +4,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <stdexcept>
 
 namespace zel::sim {
@@ -27,9 +29,13 @@ void EventLoop::SetEvents(int fd, short events) {
 void EventLoop::Unwatch(int fd) { m_watches.erase(fd); }
 
 std::uint64_t EventLoop::After(std::chrono::milliseconds delay, std::function<void()> task) {
+    return At(Clock::now() + delay, std::move(task));
+}
+
+std::uint64_t EventLoop::At(Clock::time_point when, std::function<void()> task) {
     const std::uint64_t id = m_nextTimer++;
     m_timers.emplace(id, std::move(task));
-    m_timerOrder.emplace(Clock::now() + delay, id);
+    m_timerOrder.emplace(when, id);
     return id;
 }
 
@@ -95,16 +101,21 @@ void EventLoop::Run() {
             fds.push_back(pollfd{fd, entry.events, 0});
             serials.push_back(entry.serial);
         }
-        int timeout = -1;
+        // To the microsecond: packets on 1 ms USB frames must not wait for the next whole
+        // millisecond of poll's time-out.
+        timespec timeout{};
+        const timespec* timeoutOrNone = nullptr;
         while (!m_timerOrder.empty() && m_timers.count(m_timerOrder.begin()->second) == 0) {
             m_timerOrder.erase(m_timerOrder.begin());  // drop cancelled timers
         }
         if (!m_timerOrder.empty()) {
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
-                m_timerOrder.begin()->first - Clock::now());
-            timeout = wait.count() < 0 ? 0 : static_cast<int>(wait.count());
+            const auto wait = std::max(Clock::duration::zero(), m_timerOrder.begin()->first - Clock::now());
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+            timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
+            timeout.tv_nsec = static_cast<long>(ns % 1000000000);
+            timeoutOrNone = &timeout;
         }
-        const int ready = ::poll(fds.data(), fds.size(), timeout);
+        const int ready = ::ppoll(fds.data(), fds.size(), timeoutOrNone, nullptr);
         if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed in the event loop");
         if (ready > 0) {
             if ((fds[0].revents & POLLIN) != 0) RunPosted();

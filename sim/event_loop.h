@@ -26,6 +26,7 @@ public:
     void Unwatch(int fd);  // safe from inside any handler
 
     std::uint64_t After(std::chrono::milliseconds delay, std::function<void()> task);
+    std::uint64_t At(Clock::time_point when, std::function<void()> task);  // timers of one time run in order
     void CancelTimer(std::uint64_t id);
 
     void Post(std::function<void()> task);  // any thread

@@ -56,10 +56,13 @@ std::string FaultSyntax() {
 }
 
 bool ParseFault(std::string_view text, Fault& fault, std::string& error) {
-    const std::size_t space = text.find(' ');
+    // Words are separated by any run of blanks.
+    constexpr std::string_view kBlanks = " \t";
+    const std::size_t space = text.find_first_of(kBlanks);
     const std::string_view name = text.substr(0, space);
-    const std::string_view argument =
-        space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    std::string_view argument = space == std::string_view::npos ? std::string_view() : text.substr(space);
+    const std::size_t argumentAt = argument.find_first_not_of(kBlanks);
+    argument = argumentAt == std::string_view::npos ? std::string_view() : argument.substr(argumentAt);
     for (const Row& row : kRows) {
         if (name != row.name) continue;
         Fault parsed;

@@ -145,19 +145,36 @@ void Simulator::OnTransfer(std::size_t index, std::size_t interface,
     Slot& slot = m_slots[index];
     AdapterReplies replies = slot.adapter->OnTransfer(interface, data);
     if (replies.transfers.empty()) return;
+    if (slot.adapter->Config().fullSpeedTiming) {
+        // The command crosses the bus in the next 1 ms frame, the reply (after any slowness of
+        // the adapter) in the frame after that: the host's interrupt or bulk IN poll.
+        const auto taken = NextFrame(std::chrono::steady_clock::now());
+        const auto due = NextFrame(taken + std::chrono::milliseconds(replies.delayMs));
+        SendAt(index, interface, due, std::move(replies.transfers));
+        return;
+    }
     if (replies.delayMs == 0) {
         for (auto& transfer : replies.transfers) slot.publishers[interface]->Send(std::move(transfer));
         return;
     }
-    const std::uint64_t plugCount = slot.plugCount;
-    m_loop.After(std::chrono::milliseconds(replies.delayMs),
-                 [this, index, interface, plugCount, transfers = std::move(replies.transfers)]() mutable {
-                     Slot& later = m_slots[index];
-                     if (!later.plugged || later.plugCount != plugCount) return;  // unplugged since
-                     for (auto& transfer : transfers) {
-                         later.publishers[interface]->Send(std::move(transfer));
-                     }
-                 });
+    SendAt(index, interface, std::chrono::steady_clock::now() + std::chrono::milliseconds(replies.delayMs),
+           std::move(replies.transfers));
+}
+
+std::chrono::steady_clock::time_point Simulator::NextFrame(std::chrono::steady_clock::time_point after) const {
+    constexpr std::chrono::steady_clock::duration kFrame = std::chrono::milliseconds(1);
+    const auto frames = (after - m_started) / kFrame + 1;
+    return m_started + frames * kFrame;
+}
+
+void Simulator::SendAt(std::size_t index, std::size_t interface, std::chrono::steady_clock::time_point when,
+                       std::vector<std::vector<std::uint8_t>> transfers) {
+    const std::uint64_t plugCount = m_slots[index].plugCount;
+    m_loop.At(when, [this, index, interface, plugCount, transfers = std::move(transfers)]() mutable {
+        Slot& later = m_slots[index];
+        if (!later.plugged || later.plugCount != plugCount) return;  // unplugged since
+        for (auto& transfer : transfers) later.publishers[interface]->Send(std::move(transfer));
+    });
 }
 
 void Simulator::AnimateDemos() {

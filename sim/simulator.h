@@ -62,6 +62,11 @@ private:
         std::uint64_t plugCount = 0;  // replies scheduled before an unplug are dropped
     };
     void OnTransfer(std::size_t slot, std::size_t interface, std::span<const std::uint8_t> data);
+    // The first 1 ms frame boundary (counted from the start) after `after`.
+    std::chrono::steady_clock::time_point NextFrame(std::chrono::steady_clock::time_point after) const;
+    // Sends the transfers at `when`, unless the adapter was unplugged (or replugged) meanwhile.
+    void SendAt(std::size_t index, std::size_t interface, std::chrono::steady_clock::time_point when,
+                std::vector<std::vector<std::uint8_t>> transfers);
     void AnimateDemos();
     void Close();
 

@@ -1,15 +1,16 @@
-// How long one mirror tick keeps the GUI thread: the whole tick on a page in memory (liveness,
-// display read, the register text) against the simulator's demo adapter on the virtual bus, with
-// the demo board animating. The program runs exactly this on its GUI thread inside each page round,
-// so the longest tick is the longest the window cannot answer because of the mirror (goal: under
-// 2 ms on a healthy adapter). Prints the mean (the benchmark's time) and, as counters, the longest
+// How long one mirror tick takes: the whole tick on a page in memory (liveness, display read, the
+// register text) against the simulator's demo adapter on the virtual bus, with the demo board
+// animating, at the simulator's own speed and on 1 ms USB frames (timing=fs, as a full-speed
+// adapter). The program runs the tick on its mirror thread, so this is no longer time the window
+// waits; it bounds the mirror's rate (a Cortex-M tick must fit its 15 ms period, an 8051 tick its
+// 200 ms). Prints the mean (the benchmark's time) and, as counters, the longest
 // tick and the 99th and 99.9th percentiles, in milliseconds (on a loaded machine the longest
 // tick is mostly the scheduler's; the percentiles show the tick's own cost).
 //
 //   mirror_tick_bench [--benchmark_min_time=2]
 //
-//   CortexM   the demo Cortex-M0 board (a tick every 15 ms in the program)
-//   C8051     an 8051-class board: stop, 72 single-byte accesses, free run (every 200 ms)
+//   CortexM, CortexM_fs   the demo Cortex-M0 board (a tick every 15 ms in the program)
+//   C8051, C8051_fs       an 8051-class board: stop, 72 single-byte accesses, free run (every 200 ms)
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +71,8 @@ void TickTime(benchmark::State& state, const char* setup) {
 
 BENCHMARK_CAPTURE(TickTime, CortexM, "pid=0x5200,board=m0-demo")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TickTime, C8051, "pid=0x5200,board=8051-demo")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TickTime, CortexM_fs, "pid=0x5200,board=m0-demo,timing=fs")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TickTime, C8051_fs, "pid=0x5200,board=8051-demo,timing=fs")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

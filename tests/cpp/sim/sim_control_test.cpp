@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,11 +131,87 @@ TEST(ControlCommands, MistakesGetAClearError) {
                           Case{"mem? 0 0x100", "error: mem? needs an address and a length (at most 65536)\n"},
                           Case{"mem? 0 0x100 65537", "error: mem? needs an address and a length (at most 65536)\n"},
                           Case{"mem? 0 0x1000 4", "error: no memory at 0x00001000\n"},
-                          Case{"mem? 1 0x100 4", "error: adapter 1 has no board\n"}}) {
+                          Case{"mem? 1 0x100 4", "error: adapter 1 has no board\n"},
+                          // What the client typed is quoted with its raw bytes shown, never echoed.
+                          Case{"jump\x01\x7f\xff\\ 0", "error: unknown command \"jump\\x01\\x7F\\xFF\\x5C\" (try help)\n"},
+                          Case{"fault 0 stale\t\t7x", "error: bad argument for fault stale: \"7x\"\n"}}) {
         EXPECT_EQ(sim.Control(c.line), c.error) << c.line;
     }
+    EXPECT_EQ(sim.Control(std::string("jump\0 0", 6)), "error: unknown command \"jump\\x00\" (try help)\n");
     EXPECT_EQ(sim.Control("lcd 0 " + std::string(66, '0')), "error: the display memory holds 32 bytes\n");
     EXPECT_EQ(sim.Control("list").find("fault=none"), sim.Control("list").find("fault=")) << "nothing changed";
+}
+
+// Words are separated by any run of blanks, in the fault's arguments too.
+TEST(ControlCommands, ExtraBlanksSeparateWordsAsOne) {
+    RunningSim sim({"pid=0x5200,board=m0"});
+    ASSERT_TRUE(sim.Started());
+    EXPECT_EQ(sim.Control("fault 0 stale  5"), "ok\n");
+    EXPECT_NE(sim.Control("list").find("fault=stale 5"), std::string::npos);
+    EXPECT_EQ(sim.Control("  fault\t0 \t slow \t 30  "), "ok\n");
+    EXPECT_NE(sim.Control("list").find("fault=slow 30"), std::string::npos);
+}
+
+// A client of the control socket, connected to the simulator's "control" socket.
+int ConnectControl(RunningSim& sim) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", sim.PathIn("control").c_str());
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Everything the simulator sends until it closes the connection (or `limit` bytes).
+std::string ReadAll(int fd, std::size_t limit = 1 << 26) {
+    std::string answers;
+    char buffer[4096];
+    ssize_t got = 0;
+    while (answers.size() < limit && (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+        answers.append(buffer, static_cast<std::size_t>(got));
+    }
+    return answers;
+}
+
+TEST(ControlSocket, ALongLineIsRefusedWhetherOrNotItsLineFeedCame) {
+    RunningSim sim({"pid=0x5200,board=m4"}, "control");
+    ASSERT_TRUE(sim.Started());
+    for (const bool withLineFeed : {true, false}) {
+        const int fd = ConnectControl(sim);
+        ASSERT_GE(fd, 0);
+        const std::string line = "lcd 0 " + std::string(5000, '0') + (withLineFeed ? "\n" : "");
+        ASSERT_EQ(::send(fd, line.data(), line.size(), MSG_NOSIGNAL), static_cast<ssize_t>(line.size()));
+        if (!withLineFeed) ::shutdown(fd, SHUT_WR);
+        EXPECT_EQ(ReadAll(fd), "error: line too long\n") << "line feed: " << withLineFeed;
+        ::close(fd);
+    }
+    EXPECT_EQ(sim.Control("lcd? 0").substr(0, 2), "00") << "the long line was not run";
+}
+
+// A client that sends commands and never reads the answers is dropped once they pile up, rather
+// than have the simulator hold them without limit.
+TEST(ControlSocket, AClientThatDoesNotReadIsDropped) {
+    RunningSim sim({"pid=0x5200,board=m4"}, "control");
+    ASSERT_TRUE(sim.Started());
+    const int fd = ConnectControl(sim);
+    ASSERT_GE(fd, 0);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    std::string helps;
+    for (int i = 0; i < 200; ++i) helps += "help\n";
+    bool dropped = false;
+    for (int round = 0; round < 2000 && !dropped; ++round) {
+        dropped = ::send(fd, helps.data(), helps.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN;
+        if (!dropped && errno == EAGAIN) usleep(1000);
+    }
+    const std::size_t received = ReadAll(fd).size();
+    ::close(fd);
+    EXPECT_TRUE(dropped) << "still connected after some 400,000 unread answers";
+    EXPECT_LT(received, std::size_t{4} << 20) << "answers held for the client: " << received;
+    EXPECT_EQ(sim.Control("list").substr(0, 2), "0 ") << "the simulator goes on";
 }
 
 TEST(ControlSocket, AnswersEachLineInOrder) {
@@ -208,6 +285,7 @@ TEST(AdapterSpec, RefusesWhatItCannotBe) {
                           Case{"serial=../x", "bad value for serial: \"../x\""},
                           Case{"serial=a-b", "bad value for serial: \"a-b\""},
                           Case{"pid=0x5200,pipe=bulk", "pipe= applies only to a generation-0 product with a pipe interface"},
+                          Case{"timing=hs", "bad value for timing: \"hs\""},
                           Case{"colour=red", "unknown key: colour"},
                           Case{"pid", "expected key=value, got \"pid\""},
                           Case{"pid=0x5200,pid=0x5201", "key given twice: pid"}}) {

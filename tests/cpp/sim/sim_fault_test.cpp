@@ -98,6 +98,30 @@ TEST_P(FaultTest, ShortCutsRepliesBelowTheirLengthField) {
     EXPECT_TRUE(tagOnly.payload.empty());
 }
 
+// timing=fs: a full-speed adapter's 1 ms frames each way. Every reply comes at least one frame
+// after its command (the command waits for its frame, the reply for the next); replies keep the
+// order of the commands; a slow fault comes on top.
+TEST(FullSpeedTiming, RepliesComeOnTheFrameAfterTheCommand) {
+    RunningSim sim({"pid=0x5200,board=m0,timing=fs"});
+    ASSERT_TRUE(sim.Started());
+    auto link = sim.Link(0, "MI_03");
+    ASSERT_NE(link, nullptr);
+    const std::vector<std::uint8_t> alive = Command(link::kCmdIsTargetAlive, {0});
+    for (int i = 0; i < 20; ++i) {
+        const auto started = std::chrono::steady_clock::now();
+        const Reply reply = link->Transact(alive);
+        ASSERT_EQ(reply.result, IoResult::Ok);
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::microseconds(1000)) << "round trip " << i;
+    }
+    for (std::uint8_t tag = 1; tag <= 3; ++tag) ASSERT_EQ(link->Send(alive, tag), IoResult::Ok);
+    for (std::uint8_t tag = 1; tag <= 3; ++tag) EXPECT_EQ(link->Receive(1000).tag, tag);
+
+    ASSERT_EQ(sim.Control("fault 0 slow 50"), "ok\n");
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(link->Transact(alive).result, IoResult::Ok);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(51));
+}
+
 INSTANTIATE_TEST_SUITE_P(Framings, FaultTest,
                          ::testing::Values("pid=0x5202,board=m0", "pid=0x511B,board=m0"),
                          [](const auto& param) {

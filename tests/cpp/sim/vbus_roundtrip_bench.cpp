@@ -1,5 +1,6 @@
 // How long one command takes over the virtual bus to the in-process simulator and back: the
-// cost every mirror tick pays per command (the Cortex-M mirror sends two per 15 ms tick).
+// cost every mirror tick pays per command (the Cortex-M mirror sends two per 15 ms tick), at the
+// simulator's own speed and on 1 ms USB frames (timing=fs).
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +50,10 @@ BENCHMARK_CAPTURE(RoundTrip, gen1_hid_display_read, "pid=0x5200,board=m0", "MI_0
 BENCHMARK_CAPTURE(RoundTrip, gen1_winusb_display_read, "pid=0x5200,board=m0", "MI_00", true, 0)->UseRealTime();
 BENCHMARK_CAPTURE(RoundTrip, gen0_bulk_display_read, "pid=0x511C,board=m0", "MI_00", true, 0)->UseRealTime();
 BENCHMARK_CAPTURE(RoundTrip, gen1_hid_alive_3_other_handles, "pid=0x5200,board=m0", "MI_03", false, 3)->UseRealTime();
+// On 1 ms USB frames, as a full-speed adapter (1..2 ms a round trip).
+BENCHMARK_CAPTURE(RoundTrip, gen1_hid_alive_fs, "pid=0x5200,board=m0,timing=fs", "MI_03", false, 0)->UseRealTime();
+BENCHMARK_CAPTURE(RoundTrip, gen1_winusb_display_read_fs, "pid=0x5200,board=m0,timing=fs", "MI_00", true, 0)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,23 +1,31 @@
 // Benchmark of the live LCD view in the real program (not a test: it prints figures).
 //
 //   xvfb-run -a dbus-run-session -- node tests/program/bench/live-view.bench.mjs [--changes N] [--cpu-seconds S]
+//       [--timing fast|fs] [--stall-seconds S]
 //
-// zel-segview with the demo project, in Emulator Mode, against zel-adapter-sim --demo on a private
-// bus. Three figures:
+// zel-segview with the demo project, in Emulator Mode, against zel-adapter-sim's demo adapter on a
+// private bus, at the simulator's own speed or (--timing fs) on 1 ms USB frames as a full-speed
+// adapter. Four figures:
+//   window stalls    the main loop's worst lateness (ZEL_LOOP_PROBE) while mirroring: healthy,
+//                    under each adapter fault, and for the 8051 demo board, S seconds each (goal:
+//                    under 5 ms every case)
 //   glass to pixels  from the moment the simulator's LCD memory is changed through its control
 //                    socket to the moment the program's canvas shows the change (every path of
 //                    the design coloured as the new memory says), median and 95th percentile over
-//                    N changes (goal: at most two host ticks, 30 ms, median)
+//                    N changes (goal: median at most 30 ms, p95 at most 45 ms)
 //   mirror rate      registerValue writes per second seen by the page, and how many of them
 //                    carried a new text, while the memory changes about every 5 ms (goal: the
 //                    15 ms period held, at least 60 a second)
 //   host cost        CPU of zel-segview and of its web process while mirroring a still glass and
-//                    the animated demo, S seconds each, from /proc (goal: under 5 % of one core
-//                    for zel-segview)
+//                    the animated demo, S seconds each, from /proc (goal: under 1 % of one core
+//                    for zel-segview over a still glass, 3 % animated; its web process under 3 %
+//                    still)
 // The page side is observed inside the page (each render of the canvas noted with its time and
 // what it shows lit, each registerValue write counted), so the figures hold no WebDriver round
 // trips; the program and the benchmark share the machine's clock.
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { waitFor } from '../lib/webdriver.mjs';
 import { groupMembers } from '../../lib/processes.mjs';
 import { startSimulator, startEmulating, pathsLitBy, memoryHex, LIT_IN_PAGE } from '../lib/live.mjs';
@@ -28,6 +36,17 @@ const arg = (name, fallback) => {
 };
 const CHANGES = arg('--changes', 300);
 const CPU_SECONDS = arg('--cpu-seconds', 60);
+const STALL_SECONDS = arg('--stall-seconds', 8);
+const TIMING = process.argv.includes('--timing') ? process.argv[process.argv.indexOf('--timing') + 1] : 'fast';
+const TIMED = (setup) => `${setup},timing=${TIMING}`;
+const probeFolder = mkdtempSync(join(tmpdir(), 'zel-bench-'));
+const readProbe = (file) => {
+  try {
+    return readFileSync(file, 'utf8').split('\n').filter(Boolean).map(Number);
+  } catch {
+    return [];
+  }
+};
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Random memory for the demo's SEG 0..10 that lights another set of paths than `previous`.
@@ -44,7 +63,43 @@ const cpuTicks = (pid) => {
   return Number(fields[11]) + Number(fields[12]); // utime + stime, in clock ticks
 };
 
-const simulator = await startSimulator();
+const mirroring = (s) => waitFor(() => s.execute("return document.getElementById('connLost').textContent === '';"),
+  { what: 'the mirror', timeoutMs: 30000 });
+
+// ---- window stalls ----
+// The worst lateness of the main loop over S seconds of each case, and the 95th percentile of
+// its 250 ms stretches (the machine's own scheduling shows in both).
+const stallCases = [
+  ['healthy, Cortex-M demo', 'pid=0x5200,board=m0-demo', null],
+  ['healthy, 8051 demo', 'pid=0x5200,board=8051-demo', null],
+  ['noreply', 'pid=0x5200,board=m0-demo', 'fault 0 noreply'],
+  ['slow 300', 'pid=0x5200,board=m0-demo', 'fault 0 slow 300'],
+  ['stale 3', 'pid=0x5200,board=m0-demo', 'fault 0 stale 3'],
+  ['error 5', 'pid=0x5200,board=m0-demo', 'fault 0 error 5'],
+  ['short', 'pid=0x5200,board=m0-demo', 'fault 0 short'],
+  ['unplugged', 'pid=0x5200,board=m0-demo', 'unplug 0'],
+  ['board off', 'pid=0x5200,board=m0-demo', 'power 0 off'],
+];
+for (const [name, setup, fault] of stallCases) {
+  const sim = await startSimulator([TIMED(setup)]);
+  const file = join(probeFolder, `${name.replace(/\W+/g, '-')}.loop`);
+  let s;
+  try {
+    s = await startEmulating({ ...sim.env, ZEL_LOOP_PROBE: file });
+    await mirroring(s);
+    if (fault) await sim.control(fault);
+    const from = readProbe(file).length;
+    await sleep(STALL_SECONDS * 1000);
+    const late = readProbe(file).slice(from).sort((a, b) => a - b);
+    console.log(`window stall (${TIMING}) ${name}: worst ${late.at(-1)} ms, p95 of 250 ms stretches ` +
+      `${percentile(late, 0.95)} ms, median ${percentile(late, 0.5)} ms (goal: worst < 5 ms)`);
+  } finally {
+    await s?.close();
+    await sim.close();
+  }
+}
+
+const simulator = await startSimulator([TIMED('pid=0x5200,board=m0-demo')]);
 let session;
 try {
   await simulator.control('demo 0 off');
@@ -84,7 +139,7 @@ try {
   }
   latencies.sort((a, b) => a - b);
   console.log(`glass to pixels over ${CHANGES} changes: median ${percentile(latencies, 0.5)} ms, ` +
-    `p95 ${percentile(latencies, 0.95)} ms, max ${latencies.at(-1)} ms (goal: median <= 30 ms)` +
+    `p95 ${percentile(latencies, 0.95)} ms, max ${latencies.at(-1)} ms (${TIMING}; goal: median <= 30 ms, p95 <= 45 ms)` +
     (missed ? `; ${missed} changes never shown` : ''));
   // ---- mirror rate ----
   await session.execute(`
@@ -125,7 +180,7 @@ try {
     const hostPercent = (100 * (cpuTicks(host.pid) - before.host)) / hz / wall;
     const webPercent = (100 * web.reduce((sum, m, i) => sum + cpuTicks(m.pid) - before.web[i], 0)) / hz / wall;
     console.log(`host cost over ${wall.toFixed(0)} s mirroring ${what}: zel-segview ${hostPercent.toFixed(1)} % ` +
-      `of one core (goal: < 5 %), its web process${web.length > 1 ? 'es' : ''} ${webPercent.toFixed(1)} %`);
+      `of one core (${TIMING}; goal: < 1 % still, < 3 % animated), its web process${web.length > 1 ? 'es' : ''} ${webPercent.toFixed(1)} %`);
   };
   await measureCost('a still glass');
   await simulator.control('demo 0 on');
@@ -133,4 +188,5 @@ try {
 } finally {
   await session?.close();
   await simulator.close();
+  rmSync(probeFolder, { recursive: true, force: true });
 }

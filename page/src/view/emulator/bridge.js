@@ -28,7 +28,18 @@ function followConnLost() {
   else switchToEmulatorMode();
 }
 
+// The host's mirror runs apart from the page and never reads it: the page tells it the mode
+// switch, and whether `PIDValue` is empty, when it loads and whenever the switch changes. Outside
+// the program (a plain browser) there is nobody to tell.
+function tellHost() {
+  const host = window.webkit?.messageHandlers?.zelModeSwitch;
+  if (!host) return;
+  const pid = document.getElementById('PIDValue');
+  host.postMessage({ emulatorMode: isEmulatorMode(), pidValueEmpty: pid !== null && pid.textContent === '' });
+}
+
 function onModeSwitchChange() {
+  tellHost();
   if (isEmulatorMode()) {
     // The lost view may come first; editing stops at once all the same.
     stopEditing();
@@ -49,4 +60,5 @@ export function initEmulatorView() {
   document.getElementById('modeSwitch').addEventListener('change', onModeSwitchChange);
   observeRewrites('connLost', followConnLost);
   observeRewrites('PIDValue', checkConnectedPID);
+  tellHost();
 }
