@@ -171,10 +171,13 @@ export class Program {
     }, { what: 'the page to be drawn', timeoutMs: 20000, intervalMs: 200 });
   }
 
-  // Switches the page to Emulator Mode from the keyboard: its mode switch is the first control.
+  // Switches the page to Emulator Mode from the keyboard: its mode switch is the second control,
+  // after the project name's button. The header is drawn a moment before the page's script has
+  // made its controls focusable.
   async switchMode() {
     await this.waitForPage();
-    await this.keys('Tab', 'space');
+    await sleep(1000);
+    await this.keys('Tab', 'Tab', 'space');
   }
 
   // A left click in the middle of `item` (a traced button or text) of the X window `window`.
