@@ -115,6 +115,29 @@ test('zooming and fitting change the view only: the saved file stays the same', 
   assert.ok(after.bytes.equals(before.bytes));
 }));
 
+test('Ctrl+plus keeps the design point under the pointer where it is', () => withDesigner(async ({ page }) => {
+  // A small window, so that the pane has room to scroll both ways once the glass grows.
+  await page.setViewportSize({ width: 900, height: 640 });
+  await loadProjectFile(page, 'demo_clock.zlp', DEMO);
+  await page.waitForFunction(() => window.zelPage.project.imageList.length === 8);
+  // The design point (project coordinates) under the client point (x, y).
+  const designAt = (x, y) => page.evaluate(([cx, cy]) => {
+    const box = window.zelPage.canvas.lowerCanvasEl.getBoundingClientRect();
+    const zoom = window.zelPage.canvas.getZoom();
+    return { x: (cx - box.left) / zoom, y: (cy - box.top) / zoom };
+  }, [x, y]);
+  const pane = await page.locator('#canvasDiv').boundingBox();
+  const pointer = { x: pane.x + 150, y: pane.y + 120 };
+  await page.mouse.move(pointer.x, pointer.y);
+  const before = await designAt(pointer.x, pointer.y);
+  await page.keyboard.press('Control+Equal');
+  await page.keyboard.press('Control+Equal');
+  const after = await designAt(pointer.x, pointer.y);
+  assert.ok(Math.abs(after.x - before.x) < 2 && Math.abs(after.y - before.y) < 2, JSON.stringify({ before, after }));
+  const zoomed = await page.evaluate(() => window.zelPage.canvas.getZoom());
+  assert.ok(zoomed > 1.5, `zoom ${zoomed}`);
+}));
+
 test('Tab reaches every button, the mode switch, the library, the canvas and the table, each named', () => withDesigner(async ({ page }) => {
   const reached = [];
   for (let k = 0; k < 200; k++) {

@@ -1,5 +1,5 @@
-// Zooming the canvas: Ctrl+wheel and Ctrl+plus / minus around the pointer (the keys: around the
-// pane's middle), Ctrl+0 fits the whole glass in the pane. Only the view changes: the canvas
+// Zooming the canvas: Ctrl+wheel and Ctrl+plus / minus around the pointer (the keys around the
+// pane's middle when the pointer is not over the pane), Ctrl+0 fits the whole glass in the pane. Only the view changes: the canvas
 // grows or shrinks and the pane scrolls so that the point under the pointer stays put; icons keep
 // the project's coordinates.
 import { getCanvas, getZoom, setZoom, renderCanvas } from './canvas.js';
@@ -30,7 +30,11 @@ function applyZoom(factor, anchor) {
   div.scrollTop += after.top + design.y * zoom - at.y;
 }
 
-export function zoomBy(step, anchor) {
+// Where the pointer is over the pane (client pixels), or null when it is elsewhere.
+let pointer = null;
+
+// `anchor` defaults to the pointer, when it is over the pane.
+export function zoomBy(step, anchor = pointer ?? undefined) {
   applyZoom(getZoom() * step, anchor);
 }
 
@@ -47,6 +51,9 @@ export function fitGlass() {
 }
 
 export function bindWheelZoom() {
+  // Seen on the way down: the canvas's own handlers may stop the events they take.
+  pane().addEventListener('mousemove', (event) => { pointer = { x: event.clientX, y: event.clientY }; }, true);
+  pane().addEventListener('mouseleave', () => { pointer = null; });
   pane().addEventListener('wheel', (event) => {
     if (!event.ctrlKey) return;
     event.preventDefault();
