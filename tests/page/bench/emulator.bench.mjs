@@ -9,9 +9,12 @@
 // every path, light the cells' paths, redraw the changed regions or the whole canvas) and the FPS
 // readout; "of which whole renders" times the frames drawn whole. The browser's
 // own composition of the frame comes on top. A tick with an unchanged text is timed as well.
+// The glass is measured in Chromium and, with a display (xvfb-run), in WebKitGTK too.
 import { launchBrowser, startPageServer } from '../lib/browser.mjs';
 import { openDesigner } from '../lib/designer.mjs';
 import { wireDesign, hostWrites, setSwitch } from '../lib/emulator.mjs';
+import { downloadOf } from '../lib/projectPage.mjs';
+import { openInWebKit, webkitUnavailable } from '../lib/webkit.mjs';
 
 const framesArg = process.argv.indexOf('--frames');
 const FRAMES = framesArg > 0 ? Number(process.argv[framesArg + 1]) : 400;
@@ -35,6 +38,78 @@ function glass() {
   return design;
 }
 
+// One scenario's frames, timed inside the page (runs in the page: no references outside it).
+async function measureInPage([frames, scenario]) {
+  const registerValue = document.getElementById('registerValue');
+  const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  let seed = 12345;
+  const random32 = () => {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    return (seed ^ (seed >>> 16)) >>> 0;
+  };
+  const hex = (value) => value.toString(16).toUpperCase().padStart(8, '0');
+  const words = Array.from({ length: 12 }, () => hex(random32()));
+  const nextText = () => {
+    if (scenario === 'all') words.forEach((_, k) => { words[k] = hex(random32()); });
+    else words[random32() % 12] = hex(random32());
+    return words.map((word) => word + ',').join('');
+  };
+  const changed = [];
+  const unchanged = [];
+  const renders = [];
+  const canvas = window.zelPage.canvas;
+  const render = canvas.renderAll;
+  canvas.renderAll = function timedRender(...args) {
+    const start = performance.now();
+    const result = render.apply(this, args);
+    renders.push(performance.now() - start);
+    return result;
+  };
+  for (let frame = 0; frame < frames; frame++) {
+    await nextFrame();
+    registerValue.textContent = nextText();
+    let start = performance.now();
+    window.zelBenchTick();
+    changed.push(performance.now() - start);
+    start = performance.now();
+    window.zelBenchTick();
+    unchanged.push(performance.now() - start);
+  }
+  canvas.renderAll = render;
+  const stats = (values) => {
+    const sorted = values.slice().sort((a, b) => a - b);
+    return { median: sorted[Math.floor(sorted.length / 2)], p90: sorted[Math.floor(sorted.length * 0.9)], max: sorted.at(-1) };
+  };
+  return { changed: stats(changed), render: stats(renders), unchanged: stats(unchanged), fps: document.getElementById('fps_value').textContent };
+}
+
+// The refresh tick is taken instead of scheduled, so that the harness alone runs it (runs in the
+// page).
+function takeRefreshTick() {
+  const schedule = window.setInterval;
+  window.setInterval = (callback, delay, ...rest) => {
+    if (delay !== 15) return schedule.call(window, callback, delay, ...rest);
+    window.zelBenchTick = callback;
+    return -1;
+  };
+}
+
+const format = (s) => s.median === undefined ? 'none' : `median ${s.median.toFixed(2)} ms, p90 ${s.p90.toFixed(2)} ms, max ${s.max.toFixed(2)} ms`;
+
+// Every word random: nearly every icon changes in every frame (the worst case). One word
+// random: four SEG lines change, as when a clock's digit moves on.
+async function report(measure) {
+  for (const [scenario, label] of [['all', 'every word random'], ['one', 'one word random']]) {
+    const result = await measure(scenario);
+    if (typeof result === 'string') throw new Error(result);
+    console.log(`${label}:`);
+    console.log(`  ${'readRegisterValue tick'.padEnd(28)} ${format(result.changed)}`);
+    console.log(`  ${'  of which whole renders'.padEnd(28)} ${format(result.render)}`);
+    console.log(`  ${'tick, text unchanged'.padEnd(28)} ${format(result.unchanged)}`);
+    console.log(`  FPS readout after the last frame: ${result.fps}`);
+  }
+}
+
 const server = await startPageServer();
 const browser = await launchBrowser();
 try {
@@ -49,75 +124,41 @@ try {
     cells: [...document.querySelectorAll('#table td[draggable=true]')].filter((c) => c.textContent !== '').length,
   }));
 
-  // The refresh tick is taken instead of scheduled, so that the harness alone runs it.
-  await page.evaluate(() => {
-    const schedule = window.setInterval;
-    window.setInterval = (callback, delay, ...rest) => {
-      if (delay !== 15) return schedule.call(window, callback, delay, ...rest);
-      window.zelBenchTick = callback;
-      return -1;
-    };
-  });
+  const project = (await downloadOf(page, '#imgSaveProject')).bytes.toString('utf8');
+
+  await page.evaluate(takeRefreshTick);
   await hostWrites(page, { connLost: '', registerValue: '' });
   await setSwitch(page, true);
 
-  // Every word random: nearly every icon changes in every frame (the worst case). One word
-  // random: four SEG lines change, as when a clock's digit moves on.
-  const measure = (scenario) => page.evaluate(async ([frames, scenario]) => {
-    const registerValue = document.getElementById('registerValue');
-    const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-    let seed = 12345;
-    const random32 = () => {
-      seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
-      return (seed ^ (seed >>> 16)) >>> 0;
-    };
-    const hex = (value) => value.toString(16).toUpperCase().padStart(8, '0');
-    const words = Array.from({ length: 12 }, () => hex(random32()));
-    const nextText = () => {
-      if (scenario === 'all') words.forEach((_, k) => { words[k] = hex(random32()); });
-      else words[random32() % 12] = hex(random32());
-      return words.map((word) => word + ',').join('');
-    };
-    const changed = [];
-    const unchanged = [];
-    const renders = [];
-    const canvas = window.zelPage.canvas;
-    const render = canvas.renderAll;
-    canvas.renderAll = function timedRender(...args) {
-      const start = performance.now();
-      const result = render.apply(this, args);
-      renders.push(performance.now() - start);
-      return result;
-    };
-    for (let frame = 0; frame < frames; frame++) {
-      await nextFrame();
-      registerValue.textContent = nextText();
-      let start = performance.now();
-      window.zelBenchTick();
-      changed.push(performance.now() - start);
-      start = performance.now();
-      window.zelBenchTick();
-      unchanged.push(performance.now() - start);
-    }
-    canvas.renderAll = render;
-    const stats = (values) => {
-      const sorted = values.slice().sort((a, b) => a - b);
-      return { median: sorted[Math.floor(sorted.length / 2)], p90: sorted[Math.floor(sorted.length * 0.9)], max: sorted.at(-1) };
-    };
-    return { changed: stats(changed), render: stats(renders), unchanged: stats(unchanged), fps: document.getElementById('fps_value').textContent };
-  }, [FRAMES, scenario]);
-
-  const format = (s) => s.median === undefined ? 'none' : `median ${s.median.toFixed(2)} ms, p90 ${s.p90.toFixed(2)} ms, max ${s.max.toFixed(2)} ms`;
   console.log(`glass: ${wired.icons} icons, ${wired.paths} paths, ${wired.cells} wired cells; ${FRAMES} frames each`);
-  for (const [scenario, label] of [['all', 'every word random'], ['one', 'one word random']]) {
-    const result = await measure(scenario);
-    console.log(`${label}:`);
-    console.log(`  ${'readRegisterValue tick'.padEnd(28)} ${format(result.changed)}`);
-    console.log(`  ${'  of which whole renders'.padEnd(28)} ${format(result.render)}`);
-    console.log(`  ${'tick, text unchanged'.padEnd(28)} ${format(result.unchanged)}`);
-    console.log(`  FPS readout after the last frame: ${result.fps}`);
-  }
+  console.log('Chromium:');
+  await report((scenario) => page.evaluate(measureInPage, [FRAMES, scenario]));
   if (errors.length) console.log('page errors:', errors.map(String));
+
+  // The same glass in WebKitGTK, the engine of the program's web view: loaded from the file the
+  // page saved, the bridge texts written as the host writes them.
+  const unavailable = webkitUnavailable();
+  if (unavailable) {
+    console.log(`WebKitGTK: not measured (${unavailable})`);
+  } else {
+    const session = await openInWebKit(server.url);
+    try {
+      await session.executeAsync(`const done = arguments[arguments.length - 1];
+        (function wait() { if (window.zelPage) done(true); else setTimeout(wait, 50); })();`);
+      const loaded = await session.executeAsync(`const done = arguments[arguments.length - 1];
+        window.zelOpenProject('bench.zlp', arguments[0], '').then(done, (error) => done(String(error)));`, project);
+      if (loaded !== true) throw new Error(`WebKitGTK did not load the glass: ${loaded}`);
+      await session.execute(`(${takeRefreshTick})();
+        document.getElementById('connLost').textContent = '';
+        document.getElementById('registerValue').textContent = '';
+        document.getElementById('modeSwitch').click();`);
+      console.log('WebKitGTK:');
+      await report((scenario) => session.executeAsync(`const done = arguments[arguments.length - 1];
+        (${measureInPage})(arguments[0]).then(done, (error) => done(String(error)));`, [FRAMES, scenario]));
+    } finally {
+      await session.close();
+    }
+  }
 } finally {
   await browser.close();
   await server.close();
