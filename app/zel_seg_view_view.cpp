@@ -3,7 +3,7 @@
 #include "app/file_chooser.h"
 #include "app/loop_probe.h"
 #include "app/page_resources.h"
-#include "app/page_snapshot.h"
+#include "app/page_writes.h"
 #include "app/program_path.h"
 #include "app/script_dialogs.h"
 
@@ -53,9 +53,9 @@ void CZelSegViewView::OnDestroy() {
 }
 
 void CZelSegViewView::ApplyWrites(const PageWrites& writes) {
-    GVariant* arguments = SnapshotPageDocument::ApplyArgumentsOf(writes);
+    GVariant* arguments = PageWritesArguments(writes);
     if (arguments == nullptr) return;
-    webkit_web_view_call_async_javascript_function(m_webView, SnapshotPageDocument::ApplyFunction(), -1, arguments,
+    webkit_web_view_call_async_javascript_function(m_webView, ApplyPageWritesFunction(), -1, arguments,
                                                    nullptr, nullptr, m_cancellable, nullptr, nullptr);
     g_variant_unref(arguments);
 }
