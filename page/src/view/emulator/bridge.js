@@ -29,13 +29,27 @@ function followConnLost() {
 }
 
 // The host's mirror runs apart from the page and never reads it: the page tells it the mode
-// switch, and whether `PIDValue` is empty, when it loads and whenever the switch changes. Outside
-// the program (a plain browser) there is nobody to tell.
+// switch, and whether `PIDValue` is empty, when it loads, whenever the switch changes and whenever
+// `PIDValue` turns empty or not (the host's own write at a connection, or anyone else's). Each
+// telling makes the host write its texts again on its next tick, so a text written by anyone else
+// is put right. Outside the program (a plain browser) there is nobody to tell.
+let toldPidValueEmpty = null;
+
+function pidValueEmpty() {
+  const pid = document.getElementById('PIDValue');
+  return pid !== null && pid.textContent === '';
+}
+
 function tellHost() {
   const host = window.webkit?.messageHandlers?.zelModeSwitch;
   if (!host) return;
-  const pid = document.getElementById('PIDValue');
-  host.postMessage({ emulatorMode: isEmulatorMode(), pidValueEmpty: pid !== null && pid.textContent === '' });
+  toldPidValueEmpty = pidValueEmpty();
+  host.postMessage({ emulatorMode: isEmulatorMode(), pidValueEmpty: toldPidValueEmpty });
+}
+
+function onPidValueRewrite() {
+  if (pidValueEmpty() !== toldPidValueEmpty) tellHost();
+  checkConnectedPID();
 }
 
 function onModeSwitchChange() {
@@ -59,6 +73,6 @@ function observeRewrites(id, handler) {
 export function initEmulatorView() {
   document.getElementById('modeSwitch').addEventListener('change', onModeSwitchChange);
   observeRewrites('connLost', followConnLost);
-  observeRewrites('PIDValue', checkConnectedPID);
+  observeRewrites('PIDValue', onPidValueRewrite);
   tellHost();
 }
