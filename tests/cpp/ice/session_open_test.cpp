@@ -163,6 +163,26 @@ TEST_F(OpenTest, AFreeAdapterIsTakenBesideOneAnotherProgramHasOpen) {
     EXPECT_EQ(session.GetSearchFindings().held.size(), 1u);
 }
 
+TEST_F(OpenTest, TheAdaptersNotChosenAreLetGoForOtherPrograms) {
+    ScriptedDialog dialog({Pick(1)});
+    CZelICE& session = Session({"pid=0x5200,serial=W1,id=1A2B3C4D,board=m0", "pid=0x5200,serial=W2,id=00C0FFEE,board=m0"},
+                               &dialog);
+    ASSERT_EQ(ErrorOf([&] { session.Open(0); }), "");
+    ASSERT_TRUE(session.IsOpen());
+    const std::uint32_t chosen = session.ReadAdapterID();
+    const std::string other = Sim().Sim().BusDir() + (chosen == A ? "/W2" : "/W1") + "-VID_0416&PID_5200&MI_00.sock";
+    // A WinUSB device takes one holder: another program opens the adapter not chosen (the bus lets
+    // go of a closed holder a moment later), and the chosen one still answers.
+    platform::VbusBulkBackend otherProgram(Sim().Sim().BusDir());
+    platform::OpenStatus status = platform::OpenStatus::Busy;
+    for (int attempt = 0; attempt < 200 && status == platform::OpenStatus::Busy; ++attempt) {
+        if (attempt != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        status = otherProgram.Open(other).status;
+    }
+    EXPECT_EQ(status, platform::OpenStatus::Ok);
+    EXPECT_EQ(session.ReadAdapterID(), chosen);
+}
+
 // The adapter reports another ID than the one chosen (another adapter took its place meanwhile).
 class SwappedAdapterSession : public CZelICE {
 public:
