@@ -202,3 +202,22 @@ test('a window without unsaved changes closes without a question; SIGTERM never 
     assert.equal(await program.ended(5000), 0);
   });
 });
+
+test('editing by pointer and keys: a digit clicked and deleted goes from the screen, Ctrl+Z brings it back', { skip }, async () => {
+  await withProgram(async (program, page) => {
+    await loadProject(program, page, 'demo_clock.zlp');
+    await waitFor(() => page.darkCanvasPixels() > 1000, { what: 'the demo drawn on the screen' });
+    await sleep(500);
+    const whole = page.darkCanvasPixels();
+    // The first digit of the demo stands at (80, 150) of the canvas.
+    const { left, top } = layout.places.canvas;
+    page.program.click(left + 100, top + 190 + page.offset);
+    await sleep(300);
+    await program.keys('Delete');
+    await waitFor(() => page.darkCanvasPixels() < whole - 100, { what: 'the digit gone from the screen' });
+    await program.keys('ctrl+z');
+    await waitFor(() => Math.abs(page.darkCanvasPixels() - whole) < whole / 50, { what: 'the digit back on the screen' });
+    await sleep(300);
+    await waitFor(() => mainTitle() === 'Demo clock - ZelTool - SegView', { what: 'the title without the mark: undone is as loaded' });
+  });
+});
