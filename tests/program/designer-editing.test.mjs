@@ -3,34 +3,18 @@
 // saves; judged by the file the save dialog writes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { Session, waitFor, findWindow, findMainWindow, haveDisplay, sleep } from './lib/webdriver.mjs';
+import { Session, waitFor, findWindow, findMainWindow, haveDisplay } from './lib/webdriver.mjs';
+import { keysInto } from './lib/desktop.mjs';
 
 const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
 const DEMO = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'examples', 'demo_clock.zlp');
 let session;
 let folder;
 const startFolder = process.cwd();
-
-function xdotool(...args) {
-  return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
-}
-
-// Presses keys in the window found by `find` (the program's windows have no window manager
-// around them to give them the focus).
-async function keysIn(find, ...keys) {
-  const window = await waitFor(find, { what: 'the window' });
-  xdotool('windowfocus', '--sync', String(parseInt(window.id, 16)));
-  await sleep(200);
-  for (const key of keys) {
-    xdotool('key', '--clearmodifiers', key);
-    await sleep(60);
-  }
-}
 
 const place = (index) => session.execute(`const icon = window.zelPage.project.imageList[${index}];
   return [icon.type, icon.left, icon.top];`);
@@ -60,16 +44,16 @@ after(async () => {
 
 test('arrow keys nudge the selected icon, Ctrl+Z and Ctrl+Y step back and forth', { skip }, async () => {
   assert.deepEqual(await place(0), ['IconSeven', 80, 150]);
-  await keysIn(findMainWindow, 'Right', 'Right', 'shift+Down');
+  await keysInto(findMainWindow, 'Right', 'Right', 'shift+Down');
   await waitFor(async () => (await place(0))[1] === 82 && (await place(0))[2] === 160, { what: 'the nudged digit' });
-  await keysIn(findMainWindow, 'ctrl+z');
+  await keysInto(findMainWindow, 'ctrl+z');
   await waitFor(async () => (await place(0))[2] === 150, { what: 'the last nudge undone' });
-  await keysIn(findMainWindow, 'ctrl+y');
+  await keysInto(findMainWindow, 'ctrl+y');
   await waitFor(async () => (await place(0))[2] === 160, { what: 'the nudge redone' });
 });
 
 test('Delete removes the selected icon, the Undo button brings it back, Redo removes it again', { skip }, async () => {
-  await keysIn(findMainWindow, 'Delete');
+  await keysInto(findMainWindow, 'Delete');
   await waitFor(async () => (await place(0))[0] === 'EmptyIcon', { what: 'the deleted digit' });
   await session.click('#imgUndo');
   await waitFor(async () => (await place(0))[0] === 'IconSeven', { what: 'the digit back' });
@@ -81,8 +65,8 @@ test('Delete removes the selected icon, the Undo button brings it back, Redo rem
 });
 
 test('Ctrl+S saves the project as it is now', { skip }, async () => {
-  await keysIn(findMainWindow, 'ctrl+s');
-  await keysIn(() => findWindow('Save File'), 'Return');
+  await keysInto(findMainWindow, 'ctrl+s');
+  await keysInto(() => findWindow('Save File'), 'Return');
   const target = join(folder, 'Demo clock.zlp');
   const saved = () => {
     const file = existsSync(target) ? readFileSync(target, 'utf8') : '';

@@ -3,12 +3,12 @@
 // replacing a file, and then exactly the offered bytes on disk.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Session, waitFor, findWindow, haveDisplay, sleep } from './lib/webdriver.mjs';
+import { keysInto, xdotool } from './lib/desktop.mjs';
 
 const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
 const GOLDEN = join(dirname(fileURLToPath(import.meta.url)), '..', 'page', 'fixtures', 'headers');
@@ -41,19 +41,6 @@ after(async () => {
   if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
-function xdotool(...args) {
-  return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
-}
-
-// Presses keys in the window titled `title` (the program's dialogs have no window manager
-// around them to give them the focus).
-async function keysIn(title, ...keys) {
-  const window = await waitFor(() => findWindow(title), { what: `the window "${title}"` });
-  await sleep(300);
-  xdotool('windowfocus', '--sync', String(parseInt(window.id, 16)));
-  for (const key of keys) xdotool('key', '--clearmodifiers', key);
-}
-
 async function lastOffer() {
   const offer = await session.execute('return window.__offers[window.__offers.length - 1] || null;');
   const base64 = offer.href.slice(offer.href.indexOf(',') + 1);
@@ -63,7 +50,7 @@ async function lastOffer() {
 test('a project is saved under its suggested name with exactly the offered bytes', { skip }, async () => {
   await session.execute("window.prompt = () => 'Clock ⏰'; document.getElementById('imgModifyProjName').click();");
   await session.click('#imgSaveProject');
-  await keysIn(SAVE_TITLE, 'Return');
+  await keysInto(SAVE_TITLE, 'Return');
   const target = join(folder, 'Clock ⏰.zlp');
   await waitFor(() => existsSync(target) && readFileSync(target).length > 0, { what: 'the saved project' });
   const offer = await lastOffer();
@@ -77,13 +64,13 @@ test('an existing file is replaced only after the user agrees', { skip }, async 
   const target = join(folder, 'lcdzone.h');
   writeFileSync(target, 'keep me');
   await session.click('#imgGenerateHeaderFile');
-  await keysIn(SAVE_TITLE, 'Return');
+  await keysInto(SAVE_TITLE, 'Return');
   // The question about the existing file: Cancel keeps it, and the save dialog stays.
   await sleep(500);
   xdotool('key', '--clearmodifiers', 'Escape');
   await sleep(300);
   assert.equal(readFileSync(target, 'utf8'), 'keep me');
-  await keysIn(SAVE_TITLE, 'Return');
+  await keysInto(SAVE_TITLE, 'Return');
   await sleep(500);
   xdotool('key', '--clearmodifiers', 'alt+r');
   await waitFor(() => readFileSync(target, 'utf8') !== 'keep me', { what: 'the replaced header' });
@@ -94,7 +81,7 @@ test('an existing file is replaced only after the user agrees', { skip }, async 
 test('cancelling the save dialog writes nothing', { skip }, async () => {
   await session.execute("window.prompt = () => 'Never'; document.getElementById('imgModifyProjName').click();");
   await session.click('#imgSaveProject');
-  await keysIn(SAVE_TITLE, 'Escape');
+  await keysInto(SAVE_TITLE, 'Escape');
   await waitFor(() => !findWindow(SAVE_TITLE), { what: 'the dialog to close' });
   await sleep(500);
   assert.ok(!existsSync(join(folder, 'Never.zlp')));

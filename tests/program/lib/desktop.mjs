@@ -18,6 +18,21 @@ export function xdotool(...args) {
   return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
 }
 
+// Presses `keys` in the window titled `title` (or the one `title` finds, when it is a function)
+// once it is on the screen: no window manager gives the program's windows the focus. Returns the
+// window.
+export async function keysInto(title, ...keys) {
+  const find = typeof title === 'function' ? title : () => findWindow(title);
+  const window = await waitFor(find, { what: `the window "${typeof title === 'function' ? 'found' : title}"` });
+  await sleep(250);
+  xdotool('windowfocus', '--sync', String(parseInt(window.id, 16)));
+  for (const key of keys) {
+    xdotool('key', '--clearmodifiers', key);
+    await sleep(60);
+  }
+  return window;
+}
+
 // A desktop without any application registered for anything: the system's data folders through
 // links, all but the one holding desktop entries. `applications` adds entries of our own (file
 // name -> contents) in the user's data folder, `defaults` the user's choices (type -> entry).

@@ -10,7 +10,9 @@ import { Session, waitFor, sleep, findWindow, APP_TITLE, MAIN_TITLE } from './we
 import { execFileSync } from 'node:child_process';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { xdotool, windowPixels } from './desktop.mjs';
+import { xdotool, windowPixels, keysInto } from './desktop.mjs';
+
+export { keysInto };
 
 const CLOSE_WINDOW = join(dirname(fileURLToPath(import.meta.url)), 'close-window.py');
 
@@ -101,14 +103,6 @@ export class PageRoutes {
   }
 }
 
-// Presses `keys` in the window titled `title` once it shows (no window manager gives the
-// program's dialogs the focus).
-export async function keysInto(title, ...keys) {
-  const window = await waitFor(() => findWindow(title), { what: `the window "${title}"` });
-  await sleep(250);
-  xdotool('windowfocus', '--sync', String(parseInt(window.id, 16)));
-  for (const key of keys) xdotool('key', '--clearmodifiers', key);
-}
 
 // The main window's current title.
 export function mainTitle() {

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { WebDriverSession, driverAvailable, waitFor, sleep } from '../../lib/webdriver.mjs';
-import { xdotool } from './desktop.mjs';
+import { keysInto } from './desktop.mjs';
 
 export { waitFor, sleep };
 
@@ -94,10 +94,7 @@ export const APP_TITLE = 'ZelSegView';
 // Presses `key` in the window titled `title` once it is on the screen (no window manager gives
 // the program's dialogs the focus), then waits until it has gone.
 export async function answerWindow(title, key) {
-  const window = await waitFor(() => findWindow(title), { what: `the window "${title}"` });
-  await sleep(200);
-  xdotool('windowfocus', '--sync', String(parseInt(window.id, 16)));
-  xdotool('key', '--clearmodifiers', key);
+  const window = await keysInto(title, key);
   await waitFor(() => findWindow(title)?.id !== window.id, { what: `the window "${title}" to close` });
 }
 
