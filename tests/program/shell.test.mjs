@@ -78,9 +78,11 @@ test('the host keeps rewriting the bridge: a foreign text is replaced on the nex
 });
 
 test('the mode switch toggles inside the program and the host keeps writing in Emulator Mode', { skip }, async () => {
+  // A foreign text first: the switch makes the host write its texts again (it does not read the
+  // page, and a text written after its write would stay until the page next tells it something).
+  await session.execute("document.getElementById('connLost').textContent = '';");
   await session.click('.switch');
   assert.equal(await session.execute("return document.getElementById('modeSwitch').checked;"), true);
-  await session.execute("document.getElementById('connLost').textContent = '';");
   await waitFor(() => session.execute("return document.getElementById('connLost').textContent === 'disconnect';"),
     { what: 'disconnect in Emulator Mode', timeoutMs: 2000 });
   await session.click('.switch');
