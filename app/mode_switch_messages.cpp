@@ -19,22 +19,12 @@ std::optional<bool> BooleanProperty(JSCValue* object, const char* name) {
 }  // namespace
 
 CModeSwitchMessages::CModeSwitchMessages(WebKitWebView* webView, Told told)
-    : m_manager(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(webView)))),
-      m_told(std::move(told)) {
-    // Connected before the name is registered, so that no message can come unheard.
-    const std::string signal = std::string("script-message-received::") + kModeSwitchHandlerName;
-    m_handler = g_signal_connect(m_manager, signal.c_str(), G_CALLBACK(&CModeSwitchMessages::OnMessage), this);
-    webkit_user_content_manager_register_script_message_handler(m_manager, kModeSwitchHandlerName);
-}
+    : m_told(std::move(told)),
+      m_handler(webView, kModeSwitchHandlerName, [this](JSCValue* value) { OnMessage(value); }) {}
 
-CModeSwitchMessages::~CModeSwitchMessages() {
-    webkit_user_content_manager_unregister_script_message_handler(m_manager, kModeSwitchHandlerName);
-    g_signal_handler_disconnect(m_manager, m_handler);
-    g_object_unref(m_manager);
-}
+CModeSwitchMessages::~CModeSwitchMessages() = default;
 
-void CModeSwitchMessages::OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
-    JSCValue* value = webkit_javascript_result_get_js_value(message);
+void CModeSwitchMessages::OnMessage(JSCValue* value) {
     std::optional<bool> emulatorMode;
     std::optional<bool> pidValueEmpty;
     if (value != nullptr && jsc_value_is_object(value)) {
@@ -45,7 +35,7 @@ void CModeSwitchMessages::OnMessage(WebKitUserContentManager*, WebKitJavascriptR
         std::fprintf(stderr, "zel-segview: a %s message of an unknown shape was ignored\n", kModeSwitchHandlerName);
         return;
     }
-    static_cast<CModeSwitchMessages*>(self)->m_told(*emulatorMode, *pidValueEmpty);
+    m_told(*emulatorMode, *pidValueEmpty);
 }
 
 }  // namespace zel

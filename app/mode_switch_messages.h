@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "app/page_message_handler.h"
+
 namespace zel {
 
 // The name the page posts to.
@@ -25,11 +27,10 @@ public:
     CModeSwitchMessages& operator=(const CModeSwitchMessages&) = delete;
 
 private:
-    static void OnMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* message, gpointer self);
+    void OnMessage(JSCValue* value);
 
-    WebKitUserContentManager* m_manager;  // referenced
-    gulong m_handler = 0;
     Told m_told;
+    CPageMessageHandler m_handler;  // last: it may call OnMessage as soon as it exists
 };
 
 }  // namespace zel

@@ -20,32 +20,23 @@ struct SaveCall {
 
 CProjectWatch::CProjectWatch(WebKitWebView* view, Listener listener)
     : m_view(view),
-      m_content(webkit_web_view_get_user_content_manager(view)),
       m_cancellable(g_cancellable_new()),
-      m_listener(std::move(listener)) {
-    g_object_ref(m_content);
-    g_signal_connect(m_content, "script-message-received::zelProjectState", G_CALLBACK(&CProjectWatch::OnMessage), this);
-    webkit_user_content_manager_register_script_message_handler(m_content, kHandlerName);
-}
+      m_listener(std::move(listener)),
+      m_handler(view, kHandlerName, [this](JSCValue* value) { OnMessage(value); }) {}
 
 CProjectWatch::~CProjectWatch() {
     g_cancellable_cancel(m_cancellable);
     g_object_unref(m_cancellable);
-    webkit_user_content_manager_unregister_script_message_handler(m_content, kHandlerName);
-    g_signal_handlers_disconnect_by_data(m_content, this);
-    g_object_unref(m_content);
 }
 
-void CProjectWatch::OnMessage(WebKitUserContentManager* /*manager*/, WebKitJavascriptResult* result, gpointer self) {
-    auto* watch = static_cast<CProjectWatch*>(self);
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value)) return;
+void CProjectWatch::OnMessage(JSCValue* value) {
+    if (value == nullptr || !jsc_value_is_string(value)) return;
     gchar* text = jsc_value_to_string(value);
     const std::optional<ProjectState> state = ParseProjectState(text != nullptr ? text : "");
     g_free(text);
-    if (!state || *state == watch->m_state) return;
-    watch->m_state = *state;
-    watch->m_listener(watch->m_state);
+    if (!state || *state == m_state) return;
+    m_state = *state;
+    m_listener(m_state);
 }
 
 void CProjectWatch::Save(std::function<void(bool offered)> offered) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "app/page_message_handler.h"
 #include "app/project_state.h"
 
 namespace zel {
@@ -28,14 +29,14 @@ public:
     void Save(std::function<void(bool offered)> offered);
 
 private:
-    static void OnMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer self);
+    void OnMessage(JSCValue* value);
     static void OnSaveRun(GObject* source, GAsyncResult* result, gpointer data);
 
     WebKitWebView* m_view;
-    WebKitUserContentManager* m_content;
     GCancellable* m_cancellable;
     Listener m_listener;
     ProjectState m_state;
+    CPageMessageHandler m_handler;  // last: it may call OnMessage as soon as it exists
 };
 
 }  // namespace zel
