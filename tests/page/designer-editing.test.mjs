@@ -104,13 +104,20 @@ test('zooming and fitting change the view only: the saved file stays the same', 
   await page.mouse.wheel(0, 200);
   await page.mouse.wheel(0, 200);
   await page.keyboard.up('Control');
+  // Zoomed out, the pane has shrunk with the glass: Ctrl+0 still fills the room the pane may
+  // take on the screen, not the pane's size now.
   await page.keyboard.press('Control+0');
   const fitted = await page.evaluate(() => {
-    const canvas = window.zelPage.canvas;
+    const frame = document.querySelector('#canvasDiv .canvas-container').getBoundingClientRect();
+    const view = document.documentElement;
     const div = document.getElementById('canvasDiv');
-    return canvas.getWidth() <= div.clientWidth + 1 && canvas.getHeight() <= div.clientHeight + 1;
+    const greatest = parseFloat(getComputedStyle(div).maxHeight);
+    return { right: frame.right, bottom: frame.bottom, viewWidth: view.clientWidth, viewHeight: view.clientHeight,
+      width: frame.width, height: frame.height, roomX: Math.min(div.clientWidth, view.clientWidth - frame.left),
+      roomY: Math.min(greatest, view.clientHeight - frame.top) };
   });
-  assert.ok(fitted, 'the whole glass fits the pane');
+  assert.ok(fitted.right <= fitted.viewWidth + 1 && fitted.bottom <= fitted.viewHeight + 1, `the whole glass on the screen: ${JSON.stringify(fitted)}`);
+  assert.ok(fitted.roomX - fitted.width < 4 || fitted.roomY - fitted.height < 4, `the glass fills the room one way: ${JSON.stringify(fitted)}`);
   const after = await downloadOf(page, '#imgSaveProject');
   assert.ok(after.bytes.equals(before.bytes));
 }));

@@ -9,8 +9,8 @@ import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { waitFor, findWindow, sleep, ROOT, APP_TITLE } from './lib/webdriver.mjs';
-import { Program, haveDisplay, xdotool } from './lib/desktop.mjs';
-import { probePageLayout, PageRoutes, keysInto, mainTitle, closeWindow } from './lib/routes.mjs';
+import { haveDisplay, xdotool } from './lib/desktop.mjs';
+import { probePageLayout, keysInto, mainTitle, closeWindow, withPageProgram, loadProjectThrough } from './lib/routes.mjs';
 
 const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
 const FIXTURES = join(dirname(fileURLToPath(import.meta.url)), '..', 'page', 'fixtures');
@@ -36,27 +36,12 @@ after(() => {
   if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
-// Runs `steps` with the program as a user starts it (in the test's folder, where its choosers
-// open), and ends it.
-async function withProgram(steps) {
-  const program = await Program.start({ cwd: folder });
-  try {
-    await program.waitForPage();
-    // The page's header is drawn a moment before its script has attached the buttons' handlers.
-    await sleep(1500);
-    await steps(program, new PageRoutes(program, layout));
-  } finally {
-    await program.close();
-  }
-}
+// Runs `steps` with the program started in the test's folder.
+const withProgram = (steps) => withPageProgram(folder, layout, steps);
 
-// "Load project": the page's question answered OK, then `file` chosen.
+// "Load project" of `file` in the test's folder.
 async function loadProject(program, page, file) {
-  const from = program.trace.length;
-  page.click('imgLoadProject');
-  assert.equal(await page.message(from), CONFIRM_LOAD);
-  await page.windowShown('Open File', from);
-  await page.choose(join(folder, file));
+  assert.equal(await loadProjectThrough(page, join(folder, file)), CONFIRM_LOAD);
 }
 
 // Saves through the page's `button` and the save dialog, under `file` in the test's folder.

@@ -38,14 +38,24 @@ export function zoomBy(step, anchor = pointer ?? undefined) {
   applyZoom(getZoom() * step, anchor);
 }
 
-// The whole canvas in the pane, as large as fits.
+// The canvas's frame: a pixel on each side.
+const FRAME = 2;
+
+// The whole canvas in the pane's room on the screen, as large as fits. The pane grows with the
+// canvas up to its greatest height, and the page may be wider than the window: the room is what
+// the pane may take of the window, not the pane's size now.
 export function fitGlass() {
   const div = pane();
   const zoom = getZoom();
   const canvas = getCanvas();
   const width = canvas.getWidth() / zoom;
   const height = canvas.getHeight() / zoom;
-  applyZoom(Math.min(div.clientWidth / width, div.clientHeight / height));
+  const rect = div.getBoundingClientRect();
+  const view = document.documentElement;
+  const greatestHeight = parseFloat(getComputedStyle(div).maxHeight) || view.clientHeight;
+  const roomX = Math.min(div.clientWidth, view.clientWidth - rect.left) - FRAME;
+  const roomY = Math.min(greatestHeight, view.clientHeight - rect.top) - FRAME;
+  applyZoom(Math.min(roomX / width, roomY / height));
   div.scrollLeft = 0;
   div.scrollTop = 0;
 }

@@ -10,7 +10,7 @@ import { Session, waitFor, sleep, findWindow, APP_TITLE, MAIN_TITLE } from './we
 import { execFileSync } from 'node:child_process';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { xdotool, windowPixels, keysInto } from './desktop.mjs';
+import { Program, xdotool, windowPixels, keysInto } from './desktop.mjs';
 
 export { keysInto };
 
@@ -21,8 +21,9 @@ export function closeWindow(program) {
   execFileSync('python3', [CLOSE_WINDOW, program.mainWindow.id]);
 }
 
-// The centre of each element `ids` names and the canvas's box, in main-window coordinates.
-export async function probePageLayout(ids) {
+// The centre and box of each element `ids` names, of each element `selectors` finds (name ->
+// CSS selector), and the canvas's box, in main-window coordinates.
+export async function probePageLayout(ids, selectors = {}) {
   const session = await Session.start();
   try {
     await waitFor(() => session.execute("return document.getElementById('connLost')?.textContent === 'disconnect';"),
@@ -33,8 +34,9 @@ export async function probePageLayout(ids) {
           left: Math.round(box.left), top: Math.round(box.top), width: Math.round(box.width), height: Math.round(box.height) }; };
       const places = {};
       for (const id of arguments[0]) places[id] = place(document.getElementById(id));
+      for (const [name, selector] of Object.entries(arguments[1])) places[name] = place(document.querySelector(selector));
       places.canvas = place(document.querySelector('#canvasDiv canvas'));
-      return { places, viewHeight: window.innerHeight };`, ids);
+      return { places, viewHeight: window.innerHeight };`, ids, selectors);
   } finally {
     await session.close();
   }
@@ -103,6 +105,31 @@ export class PageRoutes {
   }
 }
 
+
+// Runs `steps(program, page)` with the program as a user starts it, in `folder` (where its
+// choosers open), and ends it; `layout` from probePageLayout.
+export async function withPageProgram(folder, layout, steps) {
+  const program = await Program.start({ cwd: folder });
+  try {
+    await program.waitForPage();
+    // The page's header is drawn a moment before its script has attached the buttons' handlers.
+    await sleep(1500);
+    await steps(program, new PageRoutes(program, layout));
+  } finally {
+    await program.close();
+  }
+}
+
+// "Load project" through its button, its question (answered OK) and the chooser, of `path`:
+// the question's text.
+export async function loadProjectThrough(page, path) {
+  const from = page.program.trace.length;
+  page.click('imgLoadProject');
+  const question = await page.message(from);
+  await page.windowShown('Open File', from);
+  await page.choose(path);
+  return question;
+}
 
 // The main window's current title.
 export function mainTitle() {
