@@ -66,6 +66,12 @@ test('a load is all or nothing: a file that fails while it is built leaves the p
     assert.deepEqual(await projectState(page), before, what);
     assert.ok((await downloadOf(page, '#imgSaveProject')).bytes.equals(saved), what + ': the same file');
   }
+  // The history stays as well: the last step before the failed loads (the name) is undone and
+  // redone.
+  await page.click('#imgUndo');
+  assert.notEqual(await page.textContent('#projectName'), 'Before');
+  await page.click('#imgRedo');
+  assert.equal(await page.textContent('#projectName'), 'Before');
   // The page goes on: the same file loads, and so do icons dropped afterwards.
   assert.deepEqual(await loadNamed(page, dialogs, good, 'After'), []);
   await dropIcon(page, 'IconPlus', { x: 400, y: 200 });

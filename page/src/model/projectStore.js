@@ -75,6 +75,13 @@ export function createProjectStore(initial) {
       savedAt = 0;
       notify({ operation: 'replace' });
     },
+    // The whole state, history included, for `restore` to put back: a load that failed half-way
+    // leaves the project and its history as they were.
+    snapshot: () => ({ project, done, undone, steps, savedAt }),
+    restore(state) {
+      ({ project, done, undone, steps, savedAt } = state);
+      notify({ operation: 'replace' });
+    },
     markSaved() {
       savedAt = steps;
     },

@@ -79,12 +79,13 @@ export function loadFromContents(text) {
   } catch (error) {
     return refuse(error instanceof ProjectFileError ? error.message : msgProjectNotBuilt(error));
   }
-  const previous = project;
+  const previous = store.snapshot();
   const restoreSelection = rememberSelection();
   try {
     putInPlace(next, loaded.icons !== null);
   } catch (error) {
-    putInPlace(previous, true);
+    putInPlace(previous.project, true);
+    store.restore(previous);
     restoreSelection();
     renderCanvas();
     return refuse(msgProjectNotBuilt(error));
