@@ -18,6 +18,16 @@
 #include "platform/system_backends.h"
 
 namespace zel {
+namespace {
+
+// The outcome of the latest exchange, per thread, with the session it belongs to.
+struct ThreadOutcome {
+    const CICE* session = nullptr;
+    TransferOutcome outcome = TransferOutcome::Ok;
+};
+thread_local ThreadOutcome t_lastOutcome;
+
+}  // namespace
 
 CICE::CICE() : CICE(platform::MakeSystemHidBackend(), platform::MakeSystemBulkBackend()) {}
 
@@ -208,7 +218,7 @@ std::uint16_t CICE::GetMaxPayload() {
 CUsbCmd* CICE::TransactionTransport() {
     // With nothing open (for example after a transport failure closed every adapter) a command
     // fails; it must not pass as if it had been answered.
-    if (!AnyRecordOpen()) FailNoAdapter();
+    if (!AnyRecordOpen()) FailTransfer(kNoAdapterMessage, TransferOutcome::NoDevice, false);
     return SelectedTransport();
 }
 
@@ -242,42 +252,40 @@ void CICE::Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned repl
     if (wantReply) ReceivePacket(reply, replyMax, replyLen, timeoutMs);
 }
 
-void CICE::FailExchange(const CUsbCmd& transport, const char* message) {
-    m_nLastError = -1;
-    m_nLastTransferOutcome = transport.GetLastOutcome();
-    CloseAdapters();
-    throw CICEException(message);
+TransferOutcome CICE::GetLastTransferOutcome() const {
+    return t_lastOutcome.session == this ? t_lastOutcome.outcome : TransferOutcome::Ok;
 }
 
-void CICE::FailShortReply() {
+void CICE::FailTransfer(const char* message, TransferOutcome outcome, bool closeAdapters) {
     m_nLastError = -1;
-    m_nLastTransferOutcome = TransferOutcome::Malformed;
-    throw CICEException(kReadErrorMessage);
+    t_lastOutcome = {this, outcome};
+    if (closeAdapters) CloseAdapters();
+    throw CICETransferException(message, outcome);
 }
 
-void CICE::FailNoAdapter() {
-    m_nLastError = -1;
-    m_nLastTransferOutcome = TransferOutcome::NoDevice;
-    throw CICEException(kNoAdapterMessage);
-}
+void CICE::FailShortReply() { FailTransfer(kReadErrorMessage, TransferOutcome::Malformed, false); }
 
 CUsbCmd* CICE::ExchangeTransport() {
     m_nLastError = 0;
-    m_nLastTransferOutcome = TransferOutcome::Ok;
-    if (!AnyRecordOpen()) FailNoAdapter();
+    t_lastOutcome = {this, TransferOutcome::Ok};
+    if (!AnyRecordOpen()) FailTransfer(kNoAdapterMessage, TransferOutcome::NoDevice, false);
     return SelectedTransport();
 }
 
 void CICE::SendPacket(const void* cmd, unsigned len, unsigned* count, unsigned timeoutMs) {
     CUsbCmd* transport = ExchangeTransport();
     if (transport == nullptr) return;
-    if (!transport->SendCommand(cmd, len, count, timeoutMs)) FailExchange(*transport, kWriteErrorMessage);
+    if (!transport->SendCommand(cmd, len, count, timeoutMs)) {
+        FailTransfer(kWriteErrorMessage, transport->GetLastOutcome(), true);
+    }
 }
 
 void CICE::ReceivePacket(void* reply, unsigned max, unsigned* replyLen, unsigned timeoutMs) {
     CUsbCmd* transport = ExchangeTransport();
     if (transport == nullptr) return;
-    if (!transport->ReceiveReply(reply, max, replyLen, timeoutMs)) FailExchange(*transport, kReadErrorMessage);
+    if (!transport->ReceiveReply(reply, max, replyLen, timeoutMs)) {
+        FailTransfer(kReadErrorMessage, transport->GetLastOutcome(), true);
+    }
     if (transport->GetErrorFlag() == 0) return;
     QueryAdapterError();
 }
@@ -285,10 +293,7 @@ void CICE::ReceivePacket(void* reply, unsigned max, unsigned* replyLen, unsigned
 void CICE::QueryAdapterError() {
     // Still under the lock Transact holds; the adapters stay open whatever the answer.
     CUsbCmd* transport = SelectedTransport();
-    if (transport == nullptr) {
-        m_nLastError = -1;
-        throw CICEException(kUnknownCmdErrorMessage);
-    }
+    if (transport == nullptr) FailTransfer(kUnknownCmdErrorMessage, TransferOutcome::NoDevice, false);
     const auto query = link::Request(link::kErrorQuery.code);
     std::array<std::uint8_t, link::kErrorQuery.replyCapacity> code{};  // bytes that do not arrive stay 0
     unsigned received = 0;
@@ -298,9 +303,7 @@ void CICE::QueryAdapterError() {
         m_nLastError = static_cast<int>(value);
         throw CICEException(AdapterErrorMessage(value));
     }
-    m_nLastError = -1;
-    m_nLastTransferOutcome = transport->GetLastOutcome();
-    throw CICEException(kUnknownCmdErrorMessage);
+    FailTransfer(kUnknownCmdErrorMessage, transport->GetLastOutcome(), false);
 }
 
 int CICE::GetFirmwareInfo(std::int32_t request, CFirmwareInfo* details) {

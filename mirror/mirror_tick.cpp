@@ -1,13 +1,11 @@
 #include "mirror/mirror_tick.h"
 
-#include <stdexcept>
-#include <string_view>
 
 #include "ice/ice_exception.h"
 #include "ice/target_connect.h"
 #include "ice/zel_ice.h"
 #include "link/target_map.h"
-#include "lock/share_area.h"
+#include "lock/lock_errors.h"
 #include "mirror/lcd_readers.h"
 #include "mirror/register_text.h"
 #include "mirror/target_resets.h"
@@ -40,10 +38,9 @@ bool CMirrorTick::Try(Steps&& steps) {
         return true;
     } catch (const CICEException& error) {
         m_szLastFailure = error.MessageUtf8();
-    } catch (const std::runtime_error& error) {
+    } catch (const ShareAreaNotLocked& error) {
         // What a shared command area raises when its lock was not really obtained (once, after a
         // process holding it died): for the tick an adapter failure like any other.
-        if (std::string_view(error.what()) != kShareAreaNotLockedMessage) throw;
         m_szLastFailure = error.what();
     }
     return false;

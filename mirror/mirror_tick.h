@@ -14,7 +14,7 @@
 // Emulator Mode opens again: the adapter lock is held exactly while the session is open.
 //
 // Adapter failures never leave a tick: each group of steps swallows CICEException, and the
-// run-time error "share area not locked" (raised once after another process died holding the
+// ShareAreaNotLocked (lock/lock_errors.h) (raised once after another process died holding the
 // adapter's command area), and counts as failed. Any other exception is a fault of the program
 // and passes through; the caller decides how to survive it (DropConnection).
 
