@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "ice/adapter_error_text.h"
@@ -131,41 +132,46 @@ std::vector<ListedAdapter> CICE::GetListedAdapters() {
     return m_listedAdapters;
 }
 
+unsigned CICE::FirstAdapterOf(std::size_t record) const {
+    unsigned base = 0;
+    for (std::size_t i = 0; i < record && i < m_records.size(); ++i) base += m_records[i].m_pUsbCmd->GetDeviceCount();
+    return base;
+}
+
+std::optional<CICE::AdapterPlace> CICE::FindAdapter(unsigned g) const {
+    for (std::size_t i = 0, base = 0; i < m_records.size(); ++i) {
+        const unsigned count = m_records[i].m_pUsbCmd->GetDeviceCount();
+        if (base + count > g) return AdapterPlace{i, static_cast<unsigned>(g - base)};
+        base += count;
+    }
+    return std::nullopt;
+}
+
 unsigned CICE::GetAdapterCount() {
-    unsigned count = 0;
-    for (const CTransportRecord& record : m_records) count += record.m_pUsbCmd->GetDeviceCount();
-    return count;
+    ScopedMutex lock(m_mutex);
+    return FirstAdapterOf(m_records.size());
 }
 
 unsigned CICE::SelectAdapter(unsigned g) {
     ScopedMutex lock(m_mutex);
     unsigned result = 0;
-    unsigned base = 0;
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        CUsbCmd* transport = m_records[i].m_pUsbCmd;
-        const unsigned count = transport->GetDeviceCount();
-        if (base + count > g) {
-            m_nSelectedRecord = static_cast<int>(i);
-            m_nSelectedDevice = static_cast<int>(g - base);
-            result = transport->SelectDevice(g - base) + base;
-            break;
-        }
-        base += count;
+    if (const std::optional<AdapterPlace> place = FindAdapter(g)) {
+        m_nSelectedRecord = static_cast<int>(place->record);
+        m_nSelectedDevice = static_cast<int>(place->device);
+        result = m_records[place->record].m_pUsbCmd->SelectDevice(place->device) + (g - place->device);
     }
     m_nFirmwareVersion = -1;  // a newly selected adapter must be identified again
     return result;
 }
 
 unsigned CICE::GetSelectedAdapter() {
+    ScopedMutex lock(m_mutex);
     if (!SelectedRecordValid()) return 0;
-    unsigned base = 0;
-    for (int i = 0; i < m_nSelectedRecord; ++i) {
-        base += m_records[static_cast<std::size_t>(i)].m_pUsbCmd->GetDeviceCount();
-    }
-    return base + static_cast<unsigned>(m_nSelectedDevice);
+    return FirstAdapterOf(static_cast<std::size_t>(m_nSelectedRecord)) + static_cast<unsigned>(m_nSelectedDevice);
 }
 
 void CICE::KeepSelectedOnly() {
+    ScopedMutex lock(m_mutex);
     for (std::size_t i = 0; i < m_records.size(); ++i) {
         if (static_cast<int>(i) == m_nSelectedRecord) {
             m_records[i].m_pUsbCmd->CloseOthers();
@@ -184,22 +190,17 @@ bool CICE::IsOpen() {
 
 bool CICE::DescribeAdapter(unsigned g, AdapterDescription& description) {
     ScopedMutex lock(m_mutex);
-    unsigned base = 0;
-    for (const CTransportRecord& record : m_records) {
-        const unsigned count = record.m_pUsbCmd->GetDeviceCount();
-        if (base + count > g) {
-            UsbDeviceDescription device;
-            if (!record.m_pUsbCmd->DescribeDevice(g - base, device)) return false;
-            description.kind = record.m_pUsbCmd->GetKindName();
-            description.generation = record.m_nPortGeneration;
-            description.vendorId = device.vendorId;
-            description.productId = device.productId;
-            description.path = device.path;
-            return true;
-        }
-        base += count;
-    }
-    return false;
+    const std::optional<AdapterPlace> place = FindAdapter(g);
+    if (!place) return false;
+    const CTransportRecord& record = m_records[place->record];
+    UsbDeviceDescription device;
+    if (!record.m_pUsbCmd->DescribeDevice(place->device, device)) return false;
+    description.kind = record.m_pUsbCmd->GetKindName();
+    description.generation = record.m_nPortGeneration;
+    description.vendorId = device.vendorId;
+    description.productId = device.productId;
+    description.path = device.path;
+    return true;
 }
 
 int CICE::Get_PortState() {

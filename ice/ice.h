@@ -22,14 +22,16 @@
 //   - no open adapter selected:      "ICE: protocol error - Get_PortState!" (Get_PortState)
 //   - a reply that fails its check:  the command's own text (see each operation)
 //
-// Locks: every command operation, and the operations that change the transport list
-// (FindAdapters, CloseAdapters, SelectAdapter), IsOpen and GetFirmwareInfo, hold the session's
+// Locks: every command operation, and the operations on the transport list (FindAdapters,
+// CloseAdapters, GetAdapterCount, SelectAdapter, GetSelectedAdapter, KeepSelectedOnly,
+// DescribeAdapter), IsOpen and GetFirmwareInfo, hold the session's
 // recursive lock from start to end, so a whole chunked read or write is one step for the other
 // threads of this process. Transact, SendPacket and ReceivePacket rely on their callers holding
 // it. The session lock is always taken before an area lock.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,15 @@ protected:
     CMutex2 m_mutex;  // the session's recursive command lock
 
 private:
+    // Where global adapter g lies: its record and its index within that record's transport.
+    struct AdapterPlace {
+        std::size_t record;
+        unsigned device;
+    };
+    // The one walk of the global numbering: the devices of the records before `record` come first.
+    std::optional<AdapterPlace> FindAdapter(unsigned g) const;
+    unsigned FirstAdapterOf(std::size_t record) const;
+
     bool AnyRecordOpen() const;
     bool SelectedRecordValid() const;
     CUsbCmd* SelectedTransport() const;
