@@ -75,13 +75,13 @@ bool HasDuplicates(const std::vector<std::uint32_t>& sorted) {
     return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
 }
 
-int Choose(CICE& session, CICEGlobalMutex& lock, const std::vector<std::uint32_t>& ids, int k) {
+AdapterChoiceResult Choose(CICE& session, CICEGlobalMutex& lock, const std::vector<std::uint32_t>& ids, int k) {
     SwitchAdapter(session, k, ids);
     lock.SetAdapterId(ids[static_cast<std::size_t>(k)]);
     return kAdapterChosen;
 }
 
-int Unbound(CICEGlobalMutex& lock, int code) {
+AdapterChoiceResult Unbound(CICEGlobalMutex& lock, AdapterChoiceResult code) {
     lock.ClearAdapterId();
     return code;
 }
@@ -139,7 +139,7 @@ void SwitchAdapter(CICE& session, int k, const std::vector<std::uint32_t>& adapt
     session.SelectAdapter(listed[position].globalIndex);
 }
 
-int ChooseAdapter(CICE& session, CICEGlobalMutex& lock, IAdapterSelectDialog& dialog) {
+AdapterChoiceResult ChooseAdapter(CICE& session, CICEGlobalMutex& lock, IAdapterSelectDialog& dialog) {
     const std::vector<std::uint32_t> ids = ListAdapterIds(session);
     if (ids.empty()) return Unbound(lock, kNoAdapterChosen);
 
