@@ -1,4 +1,4 @@
-#include "ice/zelctl/list_command.h"
+#include "tools/zelctl/list_command.h"
 
 #include <string>
 #include <vector>

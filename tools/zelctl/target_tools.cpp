@@ -1,4 +1,4 @@
-#include "ice/zelctl/target_tools.h"
+#include "tools/zelctl/target_tools.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "ice/session_texts.h"
 #include "ice/target_connect.h"
 #include "ice/zel_ice.h"
-#include "ice/zelctl/command_line_choice.h"
+#include "tools/zelctl/command_line_choice.h"
 #include "link/hex_text.h"
 #include "lock/lock_errors.h"
 
