@@ -6,7 +6,8 @@
 
 namespace zel {
 
-CBulkUSB::CBulkUSB(std::shared_ptr<platform::IBulkBackend> backend) : m_pBackend(std::move(backend)) {}
+CBulkUSB::CBulkUSB(std::shared_ptr<platform::IBulkBackend> backend)
+    : CDeviceTransport("bulk"), m_pBackend(std::move(backend)) {}
 
 bool CBulkUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
     CloseAll();

@@ -18,7 +18,6 @@ public:
     // another program holds go to the search report). Selects device 0. True when at least one
     // device is open.
     bool OpenDevices(const DeviceTableEntry* table, std::uint16_t count) override;
-    const char* GetKindName() const override { return "bulk"; }
 
 protected:
     std::uint16_t PacketSizeOf(const platform::BulkDeviceInfo& info, int direction) const override;

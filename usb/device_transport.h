@@ -3,7 +3,7 @@
 // devices of one backend kind, the selected device, the shared command area that follows the
 // selection, the description of a listed device, the packet size of the selected one, and raw
 // transfers on it. A transport adds only how it finds and opens its devices (OpenDevices), its
-// packet size (PacketSizeOf) and its name; HID also wraps each packet in a report.
+// packet size (PacketSizeOf) and its name (given to the constructor); HID also wraps each packet in a report.
 //
 // Nothing selected is kNoDevice, before the first selection and after CloseAll: no index names a
 // device then, so transfers fail with NoDevice and the packet size is 0.
@@ -23,7 +23,10 @@ public:
     using Devices = DeviceList<Device>;
     using Info = typename Devices::Info;
 
-    CDeviceTransport() { m_shareAreas.emplace_back(); }
+    // `kindName`: "hid", "winusb" or "bulk", as listings show it.
+    explicit CDeviceTransport(const char* kindName) : m_szKindName(kindName) { m_shareAreas.emplace_back(); }
+
+    const char* GetKindName() const final { return m_szKindName; }
 
     void CloseOthers() override { m_devices.CloseAllBut(m_nSelectedIndex); }
     void CloseAll() override {
@@ -65,6 +68,7 @@ protected:
     Devices m_devices;
 
 private:
+    const char* m_szKindName;
     unsigned m_nSelectedIndex = kNoDevice;
     AreaList m_shareAreas;  // exactly one area: the selected device's
 };

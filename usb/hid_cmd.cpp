@@ -10,7 +10,8 @@
 
 namespace zel {
 
-CHidCmd::CHidCmd(std::shared_ptr<platform::IHidBackend> backend) : m_hidIO(std::move(backend), m_devices) {}
+CHidCmd::CHidCmd(std::shared_ptr<platform::IHidBackend> backend)
+    : CDeviceTransport("hid"), m_hidIO(std::move(backend), m_devices) {}
 
 bool CHidCmd::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
     const bool matched = m_hidIO.Open(/*separateHandles=*/true, table, count, /*overlapped=*/true);

@@ -20,7 +20,6 @@ public:
     // counted), so a reply's length field is always cut to bytes that really came.
     bool Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) override;
     bool Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) override;
-    const char* GetKindName() const override { return "hid"; }
 
 protected:
     // Every handle of a HID device receives every input report, also the replies to other

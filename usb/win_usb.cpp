@@ -6,7 +6,8 @@
 
 namespace zel {
 
-CWinUSB::CWinUSB(std::shared_ptr<platform::IBulkBackend> backend) : m_pBackend(std::move(backend)) {}
+CWinUSB::CWinUSB(std::shared_ptr<platform::IBulkBackend> backend)
+    : CDeviceTransport("winusb"), m_pBackend(std::move(backend)) {}
 
 bool CWinUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
     m_devices.Clear();

@@ -21,7 +21,6 @@ public:
     // open), drop those not in the table, select device 0. False, with everything closed, when no
     // device remains or any step failed.
     bool OpenDevices(const DeviceTableEntry* table, std::uint16_t count) override;
-    const char* GetKindName() const override { return "winusb"; }
 
     // 1 when the latest OpenDevices met a present device that refused to open.
     int GetOpenFailed() const { return m_bOpenFailed; }
