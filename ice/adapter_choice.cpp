@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "ice/adapter_select_dialog.h"
@@ -10,6 +9,7 @@
 #include "ice/ice_exception.h"
 #include "lock/adapter_in_use.h"
 #include "lock/ice_global_mutex.h"
+#include "lock/lock_errors.h"
 #include "lock/lock_names.h"
 #include "lock/one_instance2.h"
 
@@ -27,7 +27,7 @@ public:
     ~ScopedSelectionMutex() {
         try {
             m_mutex.UnlockAndClose();
-        } catch (const std::runtime_error&) {
+        } catch (const LockReleaseRefused&) {
             // Not ours to release after all; the handle is closed by the member's destructor.
         }
     }
@@ -48,7 +48,7 @@ bool IdentifyAdapter(CICE& session, unsigned g, std::uint32_t& id) {
         return true;
     } catch (const CICEException&) {
         return false;
-    } catch (const std::runtime_error&) {  // its shared command area could not be locked
+    } catch (const ShareAreaNotLocked&) {  // its shared command area could not be locked
         return false;
     }
 }
@@ -75,13 +75,13 @@ bool HasDuplicates(const std::vector<std::uint32_t>& sorted) {
     return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
 }
 
-int Choose(CICE& session, CICEGlobalMutex& lock, const std::vector<std::uint32_t>& ids, int k) {
+AdapterChoiceResult Choose(CICE& session, CICEGlobalMutex& lock, const std::vector<std::uint32_t>& ids, int k) {
     SwitchAdapter(session, k, ids);
     lock.SetAdapterId(ids[static_cast<std::size_t>(k)]);
     return kAdapterChosen;
 }
 
-int Unbound(CICEGlobalMutex& lock, int code) {
+AdapterChoiceResult Unbound(CICEGlobalMutex& lock, AdapterChoiceResult code) {
     lock.ClearAdapterId();
     return code;
 }
@@ -139,7 +139,7 @@ void SwitchAdapter(CICE& session, int k, const std::vector<std::uint32_t>& adapt
     session.SelectAdapter(listed[position].globalIndex);
 }
 
-int ChooseAdapter(CICE& session, CICEGlobalMutex& lock, IAdapterSelectDialog& dialog) {
+AdapterChoiceResult ChooseAdapter(CICE& session, CICEGlobalMutex& lock, IAdapterSelectDialog& dialog) {
     const std::vector<std::uint32_t> ids = ListAdapterIds(session);
     if (ids.empty()) return Unbound(lock, kNoAdapterChosen);
 

@@ -20,11 +20,14 @@ class CICE;
 class CICEGlobalMutex;
 class IAdapterSelectDialog;
 
-// ChooseAdapter's results, and the state of the adapter lock after each.
-inline constexpr int kAdapterChosen = 0;      // selected in the session; the lock bound to its ID
-inline constexpr int kNoAdapterChosen = 1;    // none identified, or no valid choice; lock unbound
-inline constexpr int kChoiceCancelled = 2;    // cancelled (also after the dialog's error message); unbound
-inline constexpr int kChoiceSearchAgain = 3;  // the dialog's probe saw a command fail; unbound
+// ChooseAdapter's results (numbers other tools of the family share), and the state of the adapter
+// lock after each. CZelICE::Open keeps the last one as its open result.
+enum AdapterChoiceResult : int {
+    kAdapterChosen = 0,      // selected in the session; the lock bound to its ID
+    kNoAdapterChosen = 1,    // none identified, or no valid choice; lock unbound
+    kChoiceCancelled = 2,    // cancelled (also after the dialog's error message); unbound
+    kChoiceSearchAgain = 3,  // the dialog's probe saw a command fail; unbound
+};
 
 // The IDs of the session's adapters in global order, one per adapter that could be identified
 // (selected, firmware information, ReadAdapterID); an adapter whose identification fails is left
@@ -37,13 +40,14 @@ std::vector<std::uint32_t> ListAdapterIds(CICE& session);
 // k is past the list or the list is not the session's last listing.
 void SwitchAdapter(CICE& session, int k, const std::vector<std::uint32_t>& adapterIds);
 
-// Identifies the adapters and chooses one (result codes above):
-//   - none identified: 1;
+// Identifies the adapters and chooses one (results above):
+//   - none identified: kNoAdapterChosen;
 //   - the lock bound to no ID and exactly one adapter: that one, silently;
 //   - the same adapters as the last dialog was built from (the lock's known list), no two with one
 //     ID, and the adapter of the lock's ID free: that one again, silently;
 //   - else the known list becomes the sorted IDs and the dialog is shown; its probe failure gives
-//     3, its cancel 2, no valid chosen index 1, else the chosen adapter.
-int ChooseAdapter(CICE& session, CICEGlobalMutex& lock, IAdapterSelectDialog& dialog);
+//     kChoiceSearchAgain, its cancel kChoiceCancelled, no valid chosen index kNoAdapterChosen,
+//     else the chosen adapter (kAdapterChosen).
+AdapterChoiceResult ChooseAdapter(CICE& session, CICEGlobalMutex& lock, IAdapterSelectDialog& dialog);
 
 }  // namespace zel

@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <stdexcept>
 
 #include "ice/adapter_choice.h"
 #include "ice/ice.h"
 #include "ice/ice_exception.h"
 #include "lock/ice_global_mutex.h"
+#include "lock/lock_errors.h"
 
 namespace zel {
 
@@ -84,7 +84,7 @@ bool CAdapterProbe::Probe(int index, bool switched) {
         return true;
     } catch (const CICEException&) {
         return false;
-    } catch (const std::runtime_error&) {
+    } catch (const ShareAreaNotLocked&) {
         return false;
     }
 }
@@ -101,7 +101,7 @@ void CAdapterProbe::BlinkUnderLock() {
         ~Release() {
             try {
                 lock.Unlock();
-            } catch (const std::runtime_error&) {
+            } catch (const LockReleaseRefused&) {
             }
         }
     } release{m_lock};

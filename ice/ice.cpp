@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "ice/adapter_error_text.h"
@@ -18,6 +19,16 @@
 #include "platform/system_backends.h"
 
 namespace zel {
+namespace {
+
+// The outcome of the latest exchange, per thread, with the session it belongs to.
+struct ThreadOutcome {
+    const CICE* session = nullptr;
+    TransferOutcome outcome = TransferOutcome::Ok;
+};
+thread_local ThreadOutcome t_lastOutcome;
+
+}  // namespace
 
 CICE::CICE() : CICE(platform::MakeSystemHidBackend(), platform::MakeSystemBulkBackend()) {}
 
@@ -121,41 +132,46 @@ std::vector<ListedAdapter> CICE::GetListedAdapters() {
     return m_listedAdapters;
 }
 
+unsigned CICE::FirstAdapterOf(std::size_t record) const {
+    unsigned base = 0;
+    for (std::size_t i = 0; i < record && i < m_records.size(); ++i) base += m_records[i].m_pUsbCmd->GetDeviceCount();
+    return base;
+}
+
+std::optional<CICE::AdapterPlace> CICE::FindAdapter(unsigned g) const {
+    for (std::size_t i = 0, base = 0; i < m_records.size(); ++i) {
+        const unsigned count = m_records[i].m_pUsbCmd->GetDeviceCount();
+        if (base + count > g) return AdapterPlace{i, static_cast<unsigned>(g - base)};
+        base += count;
+    }
+    return std::nullopt;
+}
+
 unsigned CICE::GetAdapterCount() {
-    unsigned count = 0;
-    for (const CTransportRecord& record : m_records) count += record.m_pUsbCmd->GetDeviceCount();
-    return count;
+    ScopedMutex lock(m_mutex);
+    return FirstAdapterOf(m_records.size());
 }
 
 unsigned CICE::SelectAdapter(unsigned g) {
     ScopedMutex lock(m_mutex);
     unsigned result = 0;
-    unsigned base = 0;
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        CUsbCmd* transport = m_records[i].m_pUsbCmd;
-        const unsigned count = transport->GetDeviceCount();
-        if (base + count > g) {
-            m_nSelectedRecord = static_cast<int>(i);
-            m_nSelectedDevice = static_cast<int>(g - base);
-            result = transport->SelectDevice(g - base) + base;
-            break;
-        }
-        base += count;
+    if (const std::optional<AdapterPlace> place = FindAdapter(g)) {
+        m_nSelectedRecord = static_cast<int>(place->record);
+        m_nSelectedDevice = static_cast<int>(place->device);
+        result = m_records[place->record].m_pUsbCmd->SelectDevice(place->device) + (g - place->device);
     }
     m_nFirmwareVersion = -1;  // a newly selected adapter must be identified again
     return result;
 }
 
 unsigned CICE::GetSelectedAdapter() {
+    ScopedMutex lock(m_mutex);
     if (!SelectedRecordValid()) return 0;
-    unsigned base = 0;
-    for (int i = 0; i < m_nSelectedRecord; ++i) {
-        base += m_records[static_cast<std::size_t>(i)].m_pUsbCmd->GetDeviceCount();
-    }
-    return base + static_cast<unsigned>(m_nSelectedDevice);
+    return FirstAdapterOf(static_cast<std::size_t>(m_nSelectedRecord)) + static_cast<unsigned>(m_nSelectedDevice);
 }
 
 void CICE::KeepSelectedOnly() {
+    ScopedMutex lock(m_mutex);
     for (std::size_t i = 0; i < m_records.size(); ++i) {
         if (static_cast<int>(i) == m_nSelectedRecord) {
             m_records[i].m_pUsbCmd->CloseOthers();
@@ -174,22 +190,17 @@ bool CICE::IsOpen() {
 
 bool CICE::DescribeAdapter(unsigned g, AdapterDescription& description) {
     ScopedMutex lock(m_mutex);
-    unsigned base = 0;
-    for (const CTransportRecord& record : m_records) {
-        const unsigned count = record.m_pUsbCmd->GetDeviceCount();
-        if (base + count > g) {
-            UsbDeviceDescription device;
-            if (!record.m_pUsbCmd->DescribeDevice(g - base, device)) return false;
-            description.kind = record.m_pUsbCmd->GetKindName();
-            description.generation = record.m_nPortGeneration;
-            description.vendorId = device.vendorId;
-            description.productId = device.productId;
-            description.path = device.path;
-            return true;
-        }
-        base += count;
-    }
-    return false;
+    const std::optional<AdapterPlace> place = FindAdapter(g);
+    if (!place) return false;
+    const CTransportRecord& record = m_records[place->record];
+    UsbDeviceDescription device;
+    if (!record.m_pUsbCmd->DescribeDevice(place->device, device)) return false;
+    description.kind = record.m_pUsbCmd->GetKindName();
+    description.generation = record.m_nPortGeneration;
+    description.vendorId = device.vendorId;
+    description.productId = device.productId;
+    description.path = device.path;
+    return true;
 }
 
 int CICE::Get_PortState() {
@@ -208,7 +219,7 @@ std::uint16_t CICE::GetMaxPayload() {
 CUsbCmd* CICE::TransactionTransport() {
     // With nothing open (for example after a transport failure closed every adapter) a command
     // fails; it must not pass as if it had been answered.
-    if (!AnyRecordOpen()) FailNoAdapter();
+    if (!AnyRecordOpen()) FailTransfer(kNoAdapterMessage, TransferOutcome::NoDevice, false);
     return SelectedTransport();
 }
 
@@ -242,42 +253,40 @@ void CICE::Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned repl
     if (wantReply) ReceivePacket(reply, replyMax, replyLen, timeoutMs);
 }
 
-void CICE::FailExchange(const CUsbCmd& transport, const char* message) {
-    m_nLastError = -1;
-    m_nLastTransferOutcome = transport.GetLastOutcome();
-    CloseAdapters();
-    throw CICEException(message);
+TransferOutcome CICE::GetLastTransferOutcome() const {
+    return t_lastOutcome.session == this ? t_lastOutcome.outcome : TransferOutcome::Ok;
 }
 
-void CICE::FailShortReply() {
+void CICE::FailTransfer(const char* message, TransferOutcome outcome, bool closeAdapters) {
     m_nLastError = -1;
-    m_nLastTransferOutcome = TransferOutcome::Malformed;
-    throw CICEException(kReadErrorMessage);
+    t_lastOutcome = {this, outcome};
+    if (closeAdapters) CloseAdapters();
+    throw CICETransferException(message, outcome);
 }
 
-void CICE::FailNoAdapter() {
-    m_nLastError = -1;
-    m_nLastTransferOutcome = TransferOutcome::NoDevice;
-    throw CICEException(kNoAdapterMessage);
-}
+void CICE::FailShortReply() { FailTransfer(kReadErrorMessage, TransferOutcome::Malformed, false); }
 
 CUsbCmd* CICE::ExchangeTransport() {
     m_nLastError = 0;
-    m_nLastTransferOutcome = TransferOutcome::Ok;
-    if (!AnyRecordOpen()) FailNoAdapter();
+    t_lastOutcome = {this, TransferOutcome::Ok};
+    if (!AnyRecordOpen()) FailTransfer(kNoAdapterMessage, TransferOutcome::NoDevice, false);
     return SelectedTransport();
 }
 
 void CICE::SendPacket(const void* cmd, unsigned len, unsigned* count, unsigned timeoutMs) {
     CUsbCmd* transport = ExchangeTransport();
     if (transport == nullptr) return;
-    if (!transport->SendCommand(cmd, len, count, timeoutMs)) FailExchange(*transport, kWriteErrorMessage);
+    if (!transport->SendCommand(cmd, len, count, timeoutMs)) {
+        FailTransfer(kWriteErrorMessage, transport->GetLastOutcome(), true);
+    }
 }
 
 void CICE::ReceivePacket(void* reply, unsigned max, unsigned* replyLen, unsigned timeoutMs) {
     CUsbCmd* transport = ExchangeTransport();
     if (transport == nullptr) return;
-    if (!transport->ReceiveReply(reply, max, replyLen, timeoutMs)) FailExchange(*transport, kReadErrorMessage);
+    if (!transport->ReceiveReply(reply, max, replyLen, timeoutMs)) {
+        FailTransfer(kReadErrorMessage, transport->GetLastOutcome(), true);
+    }
     if (transport->GetErrorFlag() == 0) return;
     QueryAdapterError();
 }
@@ -285,10 +294,7 @@ void CICE::ReceivePacket(void* reply, unsigned max, unsigned* replyLen, unsigned
 void CICE::QueryAdapterError() {
     // Still under the lock Transact holds; the adapters stay open whatever the answer.
     CUsbCmd* transport = SelectedTransport();
-    if (transport == nullptr) {
-        m_nLastError = -1;
-        throw CICEException(kUnknownCmdErrorMessage);
-    }
+    if (transport == nullptr) FailTransfer(kUnknownCmdErrorMessage, TransferOutcome::NoDevice, false);
     const auto query = link::Request(link::kErrorQuery.code);
     std::array<std::uint8_t, link::kErrorQuery.replyCapacity> code{};  // bytes that do not arrive stay 0
     unsigned received = 0;
@@ -298,9 +304,7 @@ void CICE::QueryAdapterError() {
         m_nLastError = static_cast<int>(value);
         throw CICEException(AdapterErrorMessage(value));
     }
-    m_nLastError = -1;
-    m_nLastTransferOutcome = transport->GetLastOutcome();
-    throw CICEException(kUnknownCmdErrorMessage);
+    FailTransfer(kUnknownCmdErrorMessage, transport->GetLastOutcome(), false);
 }
 
 int CICE::GetFirmwareInfo(std::int32_t request, CFirmwareInfo* details) {

@@ -8,7 +8,8 @@
 // area lock (cross-process) it sends one framed packet and, when asked, reads the reply with the
 // same tag. The command operations (ReadWord ... HideBreakpoints) each build one command packet,
 // or a run of them, from its description in link/commands.h and check the reply. Failures become
-// CICEException (texts in ice/session_texts.h):
+// CICEException (texts in ice/session_texts.h); the failures of the exchange itself are its
+// CICETransferException, which keeps the transfer's outcome:
 //   - nothing open:                  "There is no Zel-Link connected to a USB port."
 //   - write failed:                  "ICE write error."              (all adapters closed)
 //   - read failed or timed out:      "ICE read error or time-out."   (all adapters closed)
@@ -21,14 +22,16 @@
 //   - no open adapter selected:      "ICE: protocol error - Get_PortState!" (Get_PortState)
 //   - a reply that fails its check:  the command's own text (see each operation)
 //
-// Locks: every command operation, and the operations that change the transport list
-// (FindAdapters, CloseAdapters, SelectAdapter), IsOpen and GetFirmwareInfo, hold the session's
+// Locks: every command operation, and the operations on the transport list (FindAdapters,
+// CloseAdapters, GetAdapterCount, SelectAdapter, GetSelectedAdapter, KeepSelectedOnly,
+// DescribeAdapter), IsOpen and GetFirmwareInfo, hold the session's
 // recursive lock from start to end, so a whole chunked read or write is one step for the other
 // threads of this process. Transact, SendPacket and ReceivePacket rely on their callers holding
 // it. The session lock is always taken before an area lock.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,10 +221,11 @@ public:
     unsigned GetBatchLimit();
 
     int GetLastError() const { return m_nLastError; }
-    // How the transfers of the last exchange ended: Ok, or why they failed (time-out, disconnect,
-    // malformed reply, ...), kept after a failure has closed the adapters. NoDevice when nothing
-    // was open. The exception texts stay as they are; this is the cause behind them.
-    TransferOutcome GetLastTransferOutcome() const { return m_nLastTransferOutcome; }
+    // How the last exchange of this session on the calling thread ended: Ok, or what its
+    // CICETransferException carried (time-out, disconnect, malformed reply, NoDevice when nothing
+    // was open, ...), kept after the failure has closed the adapters. Each thread reads its own, so
+    // the dialog's probe thread cannot overwrite the cause the opening thread is about to read.
+    TransferOutcome GetLastTransferOutcome() const;
     int GetFirmwareVersion() const { return m_nFirmwareVersion; }
     // The adapter with global index g; false when there is none.
     bool DescribeAdapter(unsigned g, AdapterDescription& description);
@@ -239,6 +243,15 @@ protected:
     CMutex2 m_mutex;  // the session's recursive command lock
 
 private:
+    // Where global adapter g lies: its record and its index within that record's transport.
+    struct AdapterPlace {
+        std::size_t record;
+        unsigned device;
+    };
+    // The one walk of the global numbering: the devices of the records before `record` come first.
+    std::optional<AdapterPlace> FindAdapter(unsigned g) const;
+    unsigned FirstAdapterOf(std::size_t record) const;
+
     bool AnyRecordOpen() const;
     bool SelectedRecordValid() const;
     CUsbCmd* SelectedTransport() const;
@@ -252,16 +265,15 @@ private:
     // The objects folder is where every adapter's lock and shared area live: when it is refused,
     // no adapter can be used, however many are found.
     void NoteObjectsFolder();
-    // "There is no Zel-Link connected to a USB port.", with the last error and outcome it leaves.
-    [[noreturn]] void FailNoAdapter();
-    // Keeps the transport's outcome, closes every adapter, throws `message`.
-    [[noreturn]] void FailExchange(const CUsbCmd& transport, const char* message);
+    // The one way an exchange fails: last error -1, the outcome kept for this thread, every
+    // adapter closed when `closeAdapters`, and CICETransferException(message, outcome) thrown.
+    [[noreturn]] void FailTransfer(const char* message, TransferOutcome outcome, bool closeAdapters);
     void QueryAdapterError();
     // The selected transport for a transaction: throws the no-adapter exception when nothing is
     // open; null (nothing to exchange) when no valid record is selected.
     CUsbCmd* TransactionTransport();
-    // A reply shorter than the data asked for: last error -1, outcome Malformed, "ICE read error
-    // or time-out."; the adapters stay open (the exchange itself worked).
+    // A reply shorter than the data asked for: "ICE read error or time-out.", outcome Malformed;
+    // the adapters stay open (the exchange itself worked).
     [[noreturn]] void FailShortReply();
     // One segment of the streamed write, under the shared-area lock.
     void WriteStreamSegment(std::uint32_t address, const std::uint8_t* data, std::uint32_t length, unsigned writeChunk,
@@ -280,7 +292,6 @@ private:
     int m_nSelectedRecord = -1;
     int m_nSelectedDevice = -1;
     int m_nLastError = 0;
-    TransferOutcome m_nLastTransferOutcome = TransferOutcome::Ok;
     int m_nFirmwareVersion = -1;
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "usb/transfer_outcome.h"
+
 namespace zel {
 
 class CICEException {
@@ -30,6 +32,21 @@ public:
 private:
     std::wstring m_szMessage;
     std::uint32_t m_dwCode;
+};
+
+// An exchange with the adapter that failed on the way: nothing open, a write or a read that failed
+// or ran out of time, a reply too short for what was asked, an error query left unanswered. It is
+// the session's CICEException (the same text, second member 0) and keeps why the transfer ended as
+// it did, so a caller can tell a pulled cable from a slow reply.
+class CICETransferException final : public CICEException {
+public:
+    CICETransferException(std::string_view message, TransferOutcome outcome)
+        : CICEException(message), m_nOutcome(outcome) {}
+
+    TransferOutcome GetOutcome() const { return m_nOutcome; }
+
+private:
+    TransferOutcome m_nOutcome;
 };
 
 }  // namespace zel

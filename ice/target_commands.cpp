@@ -10,14 +10,11 @@
 #include "link/commands.h"
 
 namespace zel {
-namespace {
 
-constexpr std::uint32_t kResetModeRestore = 3;  // modes 3 and 4 put the target back as it was
-constexpr std::uint32_t kResetModeRelease = 4;
-constexpr std::uint32_t kResetModeHalted = 5;   // no reset hooks after these
-constexpr std::uint32_t kResetModeDefault = 0;
-
-}  // namespace
+using link::kResetModeDefault;
+using link::kResetModeHalted;
+using link::kResetModeRelease;
+using link::kResetModeRestore;
 
 std::uint32_t CICE::ReadWord(std::uint32_t address, bool hideBreakpoints) {
     ScopedMutex lock(m_mutex);

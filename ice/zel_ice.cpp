@@ -55,7 +55,7 @@ void CZelICE::Open(int) {
 void CZelICE::OpenSteps() {
     NoSelectDialog noDialog;
     IAdapterSelectDialog& dialog = m_pSelectDialog != nullptr ? *m_pSelectDialog : noDialog;
-    m_nOpenResult = kChoiceSearchAgain;
+    m_nOpenResult = kOpenNotTried;
     while (m_nOpenResult == kChoiceSearchAgain) {
         CloseAdapters();
         FindAdapters(false);

@@ -5,9 +5,8 @@
 // Open (the argument is ignored) searches the adapters and lets ChooseAdapter (ice/adapter_choice.h)
 // pick one, again as long as the choice asks for a new search (its probe saw a command fail). Then:
 //   - chosen: it takes the machine-wide adapter lock; when another program holds that adapter,
-//     everything is closed, the lock's adapter ID cleared, the open result becomes 1 and it throws
-//     CICEException "An Zelvora ICE/ICP program is already running!\nPlease close any other
-//     Zelvora ICE/ICP program and try again!";
+//     everything is closed, the lock's adapter ID cleared, the open result becomes
+//     kNoAdapterChosen and it throws CICEException kAdapterHeldMessage (ice/session_texts.h);
 //   - none to choose, and the search saw adapters that another program has open (a WinUSB or bulk
 //     device takes one holder, see CICE::GetSearchFindings): the same refusal as a held lock;
 //   - chosen and locked: the adapter's own ID (ReadAdapterID) must equal the ID the lock was bound
@@ -27,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ice/adapter_choice.h"
 #include "ice/ice.h"
 #include "link/commands.h"
 #include "lock/ice_global_mutex.h"
@@ -34,6 +34,9 @@
 namespace zel {
 
 class IAdapterSelectDialog;
+
+// The open result before any Open: the value the open loop starts from, so that it searches.
+inline constexpr int kOpenNotTried = kChoiceSearchAgain;
 
 // GetProcessorType's codes.
 inline constexpr int kProcessor8051 = 0;        // the target kind is 8051-class
@@ -58,8 +61,8 @@ public:
 
     virtual void Open(int unused);
     virtual void Close();
-    // The last Open's result: 0 an adapter chosen, 1 none (or the lock refused), 2 cancelled,
-    // 3 before the first Open.
+    // The last Open's result (AdapterChoiceResult): kAdapterChosen, kNoAdapterChosen (also when
+    // the lock was refused), kChoiceCancelled; kOpenNotTried before the first Open.
     int GetOpenResult() const { return m_nOpenResult; }
     // Whether this session holds the adapter lock (Open took it and no Close let it go since).
     bool HoldsAdapterLock() const { return m_pLock != nullptr && m_pLock->IsLocked(); }
@@ -76,7 +79,7 @@ public:
     void AfterTargetReset() override {}
 
 protected:
-    int m_nOpenResult = 3;
+    int m_nOpenResult = kOpenNotTried;
     CICEGlobalMutex* m_pLock;
     std::uint32_t m_nTargetKind = link::kTargetKindCortexM;
 

@@ -44,6 +44,14 @@ inline constexpr std::uint32_t kBatchReadMask = 0xFFFFFFFF;
 inline constexpr std::uint8_t kBatchOutputWanted = 0xFF;
 inline constexpr std::uint16_t kBatchReplyCapacity = 672;
 
+// McuReset modes (what a mode does inside the adapter is the adapter's business): the restoring
+// modes put the target back as it was and never fail; after a halting reset (mode 5, or the
+// default mode with value's low byte 1) the reset hooks are not called.
+inline constexpr std::uint32_t kResetModeDefault = 0;
+inline constexpr std::uint32_t kResetModeRestore = 3;
+inline constexpr std::uint32_t kResetModeRelease = 4;
+inline constexpr std::uint32_t kResetModeHalted = 5;
+
 inline constexpr std::uint32_t kTargetKindCortexM = 0x400;
 inline constexpr std::uint32_t kTargetKind8051 = 0x800;
 inline constexpr std::uint32_t kTargetKindFamilyMask = 0xF00;

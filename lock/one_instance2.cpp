@@ -1,7 +1,7 @@
 #include "lock/one_instance2.h"
 
-#include <stdexcept>
 
+#include "lock/lock_errors.h"
 #include "lock/object_names.h"
 
 namespace zel {
@@ -9,7 +9,7 @@ namespace zel {
 COneInstance2::~COneInstance2() {
     try {
         UnlockOnce();
-    } catch (const std::runtime_error&) {
+    } catch (const LockReleaseRefused&) {
         // The mutex is not ours to release; closing the handle below is all that is left to do.
     }
     m_hMutexOneInstance.Close();
@@ -49,7 +49,7 @@ void COneInstance2::Unlock() { UnlockOnce(); }
 void COneInstance2::UnlockOnce() {
     if (m_nLockCount == 0) return;
     --m_nLockCount;
-    if (!m_hMutexOneInstance.Release()) throw std::runtime_error("ReleaseMutex(m_hMutexOneInstance)");
+    if (!m_hMutexOneInstance.Release()) throw LockReleaseRefused();
 }
 
 void COneInstance2::CreateAndLock(int timeoutMs) {

@@ -34,8 +34,8 @@ public:
     virtual void Close();
     // Waits at most timeoutMs (0 = try, -1 = no limit). Without a handle the count becomes 0.
     virtual void Lock(int timeoutMs);
-    // Count 0: nothing. Else count - 1 and release; a refused release throws std::runtime_error
-    // "ReleaseMutex(m_hMutexOneInstance)".
+    // Count 0: nothing. Else count - 1 and release; a refused release throws LockReleaseRefused
+    // (lock/lock_errors.h).
     virtual void Unlock();
     // Create, then Lock; Close when that left the count at 0.
     virtual void CreateAndLock(int timeoutMs);

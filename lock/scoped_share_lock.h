@@ -6,8 +6,8 @@
 
 #include <exception>
 #include <list>
-#include <stdexcept>
 
+#include "lock/lock_errors.h"
 #include "lock/share_area.h"
 
 namespace zel {
@@ -26,15 +26,15 @@ public:
         if (m_pArea != nullptr) m_pArea->LockData();
     }
 
-    // Every area is released even when one release is refused. The refusal (std::runtime_error
-    // "ReleaseMutex(m_hMutexOneInstance)") then propagates, unless another exception is already
+    // Every area is released even when one release is refused. The refusal (LockReleaseRefused)
+    // then propagates, unless another exception is already
     // on its way out of this lock's scope: that one is what the caller sees.
     ~ScopedShareLock() noexcept(false) {
         std::exception_ptr refused;
         const auto unlock = [&refused](Area& area) {
             try {
                 area.UnlockData();
-            } catch (const std::runtime_error&) {
+            } catch (const LockReleaseRefused&) {
                 if (!refused) refused = std::current_exception();
             }
         };

@@ -6,7 +6,7 @@
 // the record finds it zeroed; it lives while any process has it open.
 //
 // The record is read and written only between LockData and UnlockData. Data refuses (throws
-// std::runtime_error "share area not locked") whenever this object does not hold its lock: the
+// ShareAreaNotLocked, lock/lock_errors.h) whenever this object does not hold its lock: the
 // area was never opened, the mutex could not be made, or the last wait did not end signalled
 // (an abandoned wait, see one_instance2.h, is not a lock).
 //
@@ -14,19 +14,16 @@
 
 #include <cstring>
 #include <list>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "lock/lock_errors.h"
 #include "lock/object_names.h"
 #include "lock/one_instance2.h"
 #include "platform/named_shared_memory.h"
 
 namespace zel {
-
-// What a share area throws (std::runtime_error) when its data is asked for without its lock held.
-inline constexpr const char* kShareAreaNotLockedMessage = "share area not locked";
 
 template <class T>
 class ShareArea {
@@ -42,7 +39,7 @@ public:
         DropMapping();
         try {
             m_areaLock.Unlock();
-        } catch (const std::runtime_error&) {
+        } catch (const LockReleaseRefused&) {
         }
         m_areaLock.Close();
     }
@@ -77,7 +74,7 @@ public:
 
     // The record (null when there is none) while this object holds the area lock.
     virtual T* Data() {
-        if (!m_areaLock.IsLocked()) throw std::runtime_error(kShareAreaNotLockedMessage);
+        if (!m_areaLock.IsLocked()) throw ShareAreaNotLocked();
         return m_pData;
     }
 

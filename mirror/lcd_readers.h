@@ -17,15 +17,15 @@ class CZelICE;
 inline constexpr const char* kUnsupportedProcessorMessage = "Unsupported processor type";
 
 // Chooses the system base by the core (GetProcessorType) and its probe word, and reads the chip
-// identification word at that base:
-//   Cortex-M0:  0x50000000, or 0x40000000 when 0x40003FFC reads 0x20171011
-//   Cortex-M4:  0x40000000
-//   Cortex-M23: 0x40000000, or 0x50000000 when 0x50003FFC reads 0x20201130
+// identification word at that base (the addresses and values are link/target_map.h's):
+//   Cortex-M0:  kSysBaseHigh, or kSysBaseLow when kProbeLowAddress reads kProbeLowValue
+//   Cortex-M4:  kSysBaseLow
+//   Cortex-M23: kSysBaseLow, or kSysBaseHigh when kProbeHighAddress reads kProbeHighValue
 // A probe read that fails leaves the default base. Any other core throws "Unsupported processor
 // type" before `sysBase` changes; `sysBase` is set before the chip word is read.
 void IdentifyCortexM(CZelICE& session, std::uint32_t& sysBase, std::uint32_t& chipId);
 
-// The 48 bytes of display memory at sysBase + 0xBB020, as one read.
+// The kCortexLcdBytes of display memory at sysBase + kLcdMemoryOffset, as one read.
 void ReadCortexMDisplay(CICE& session, std::uint32_t sysBase, DisplayBuffer& buffer);
 
 // The 32 bytes of an 8051-class target's LCD memory into bytes 0..31 (32..47 are left alone),

@@ -1,23 +1,17 @@
 #include "mirror/mirror_tick.h"
 
-#include <stdexcept>
-#include <string_view>
 
 #include "ice/ice_exception.h"
 #include "ice/target_connect.h"
 #include "ice/zel_ice.h"
 #include "link/target_map.h"
-#include "lock/share_area.h"
+#include "lock/lock_errors.h"
 #include "mirror/lcd_readers.h"
 #include "mirror/register_text.h"
 #include "mirror/target_resets.h"
 
 namespace zel {
 namespace {
-
-constexpr int kModeNone = 0;
-constexpr int kModeCortexM = 1;
-constexpr int kMode8051 = 2;
 
 void Reset(CZelICE& session, const McuResetArgs& reset) { session.McuReset(reset.kind, reset.mode, reset.value); }
 
@@ -40,10 +34,9 @@ bool CMirrorTick::Try(Steps&& steps) {
         return true;
     } catch (const CICEException& error) {
         m_szLastFailure = error.MessageUtf8();
-    } catch (const std::runtime_error& error) {
+    } catch (const ShareAreaNotLocked& error) {
         // What a shared command area raises when its lock was not really obtained (once, after a
         // process holding it died): for the tick an adapter failure like any other.
-        if (std::string_view(error.what()) != kShareAreaNotLockedMessage) throw;
         m_szLastFailure = error.what();
     }
     return false;
@@ -82,10 +75,10 @@ void CMirrorTick::RunOnPage(IPageDocument& document) {
     } else {
         DisconnectSide();
     }
-    if (m_nTargetMode != kModeNone && !Publish(emulatorMode, connLost, registerValue, pidValue)) DropConnection();
+    if (m_nTargetMode != TargetMode::None && !Publish(emulatorMode, connLost, registerValue, pidValue)) DropConnection();
     CloseIfAdaptersLost();
     // With no target mirrored the page is told so on every tick, in either mode.
-    if (m_nTargetMode == kModeNone) {
+    if (m_nTargetMode == TargetMode::None) {
         if (connLost != nullptr) connLost->PutInnerText(kTextDisconnect);
         if (pidValue != nullptr) pidValue->PutInnerText("");
     }
@@ -99,12 +92,12 @@ void CMirrorTick::ConnectSide() {
             if (m_ice.IsOpen()) {
                 m_ice.GetFirmwareInfo(-1);
                 m_bConnected = true;
-                m_nTargetMode = kModeNone;
+                m_nTargetMode = TargetMode::None;
                 m_dwChipId = 0;
             }
         });
     }
-    if (!m_bConnected || m_nTargetMode != kModeNone) return;
+    if (!m_bConnected || m_nTargetMode != TargetMode::None) return;
     // Both families, Cortex-M first; a failure anywhere in the first leads to the second. When
     // both fail the session stays open (and set to the 8051 kind) for the next tick's attempt.
     if (!TryCortexM()) Try8051();
@@ -116,10 +109,10 @@ bool CMirrorTick::TryCortexM() {
         if (!m_ice.IsTargetAlive()) return;
         Reset(m_ice, kResetRun);
         m_ice.McuFreeRun();
-        m_nTargetMode = kModeCortexM;
+        m_nTargetMode = TargetMode::CortexM;
         m_timer.SetTimer(kPeriodCortexMMs);
     });
-    return m_nTargetMode != kModeNone;
+    return m_nTargetMode != TargetMode::None;
 }
 
 void CMirrorTick::Try8051() {
@@ -132,16 +125,16 @@ void CMirrorTick::Try8051() {
         if (((id >> 16) & 0xFF) != link::k8051IdMarker) return;
         Reset(m_ice, kResetRun);
         m_ice.McuFreeRun();
-        m_nTargetMode = kMode8051;
+        m_nTargetMode = TargetMode::C8051;
         m_timer.SetTimer(kPeriod8051Ms);
     });
 }
 
 void CMirrorTick::DisconnectSide() {
     m_bOpenHeldOff = false;
-    if (m_nTargetMode != kModeNone) {
+    if (m_nTargetMode != TargetMode::None) {
         RestoreTarget();
-        m_nTargetMode = kModeNone;
+        m_nTargetMode = TargetMode::None;
     }
     // Also after a lost target (the session was kept open for the reconnection) or a transport
     // failure (the adapters closed, the lock still held): Create Mode lets the adapter go.
@@ -159,14 +152,14 @@ void CMirrorTick::CloseIfAdaptersLost() {
     if (m_ice.IsOpen() || (!m_bConnected && !m_ice.HoldsAdapterLock())) return;
     Try([&] { m_ice.Close(); });
     m_bConnected = false;
-    m_nTargetMode = kModeNone;
+    m_nTargetMode = TargetMode::None;
     m_dwChipId = 0;
 }
 
 void CMirrorTick::RestoreTarget() {
     Try([&] {
-        if (m_nTargetMode == kModeCortexM) Reset(m_ice, kRestoreCortexM);
-        if (m_nTargetMode == kMode8051) {
+        if (m_nTargetMode == TargetMode::CortexM) Reset(m_ice, kRestoreCortexM);
+        if (m_nTargetMode == TargetMode::C8051) {
             for (const McuResetArgs& reset : kRestore8051) Reset(m_ice, reset);
         }
     });
@@ -175,7 +168,7 @@ void CMirrorTick::RestoreTarget() {
 bool CMirrorTick::TargetAlive() {
     bool alive = false;
     Try([&] {
-        alive = m_nTargetMode == kModeCortexM ? m_ice.IsTargetAlive()
+        alive = m_nTargetMode == TargetMode::CortexM ? m_ice.IsTargetAlive()
                                               : m_ice.ReadDeviceID(link::k8051AliveIdIndex) == link::k8051AliveValue;
     });
     return alive;
@@ -191,7 +184,7 @@ bool CMirrorTick::Publish(bool emulatorMode, IPageElement* connLost, IPageElemen
         const auto shown = pidValue->GetInnerText();
         if (shown && shown->empty()) {
             alive = Try([&] {
-                if (m_nTargetMode == kModeCortexM) IdentifyCortexM(m_ice, m_dwSysBase, m_dwChipId);
+                if (m_nTargetMode == TargetMode::CortexM) IdentifyCortexM(m_ice, m_dwSysBase, m_dwChipId);
                 pidValue->PutInnerText(FormatPIDValue(m_dwChipId));
             });
         }
@@ -200,7 +193,7 @@ bool CMirrorTick::Publish(bool emulatorMode, IPageElement* connLost, IPageElemen
         // Published also when the read failed: zeros, or the bytes read before the failure.
         DisplayBuffer buffer{};
         const bool read = Try([&] {
-            if (m_nTargetMode == kModeCortexM) {
+            if (m_nTargetMode == TargetMode::CortexM) {
                 ReadCortexMDisplay(m_ice, m_dwSysBase, buffer);
             } else {
                 Read8051Display(m_ice, buffer);
@@ -216,7 +209,7 @@ void CMirrorTick::DropConnection() {
     // The session stays open with the adapter lock held (unless a transport failure closed the
     // adapter channels); the next tick in Emulator Mode reconnects.
     m_bConnected = false;
-    m_nTargetMode = kModeNone;
+    m_nTargetMode = TargetMode::None;
     m_dwChipId = 0;
     m_timer.SetTimer(kPeriodIdleMs);
 }

@@ -4,8 +4,8 @@
 // memory and publishes it to the page's bridge elements. GUI-free: it sees the page through
 // IPageDocument, the timer through IMirrorTimer, the adapter through the session.
 //
-// States (m_bConnected, m_nTargetMode): Closed (false, 0), Open (true, 0), Mirroring Cortex-M
-// (true, 1, period 15 ms), Mirroring 8051 (true, 2, period 200 ms). A lost target drops back to
+// States (m_bConnected, m_nTargetMode): Closed (false, None), Open (true, None), Mirroring
+// Cortex-M (true, CortexM, period 15 ms), Mirroring 8051 (true, C8051, period 200 ms). A lost target drops back to
 // Closed with period 100 ms and leaves the session open (the adapter lock stays held), so the next
 // tick reconnects without asking for an adapter again; switching Emulator Mode off restores the
 // target, closes the session (also one kept open after a lost target) and leaves the period as it
@@ -14,7 +14,7 @@
 // Emulator Mode opens again: the adapter lock is held exactly while the session is open.
 //
 // Adapter failures never leave a tick: each group of steps swallows CICEException, and the
-// run-time error "share area not locked" (raised once after another process died holding the
+// ShareAreaNotLocked (lock/lock_errors.h) (raised once after another process died holding the
 // adapter's command area), and counts as failed. Any other exception is a fault of the program
 // and passes through; the caller decides how to survive it (DropConnection).
 
@@ -27,6 +27,13 @@
 namespace zel {
 
 class CZelICE;
+
+// Which target family the tick mirrors, if any.
+enum class TargetMode : int {
+    None = 0,
+    CortexM = 1,
+    C8051 = 2,
+};
 
 class CMirrorTick {
 public:
@@ -64,7 +71,7 @@ public:
 
     bool IsBusy() const { return m_bBusy; }
     bool IsConnected() const { return m_bConnected; }
-    int TargetMode() const { return m_nTargetMode; }
+    TargetMode GetTargetMode() const { return m_nTargetMode; }
     std::uint32_t ChipId() const { return m_dwChipId; }
     std::uint32_t SysBase() const { return m_dwSysBase; }
     // The message of the last adapter failure a tick swallowed ("" before the first one): the page
@@ -90,7 +97,7 @@ private:
     IMirrorTimer& m_timer;
     bool m_bBusy = false;
     bool m_bConnected = false;
-    int m_nTargetMode = 0;  // 0 none, 1 Cortex-M, 2 8051-class
+    TargetMode m_nTargetMode = TargetMode::None;
     std::uint32_t m_dwChipId = 0;
     std::uint32_t m_dwSysBase = 0;
     bool m_bOpenHeldOff = false;

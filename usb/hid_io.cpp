@@ -3,18 +3,17 @@
 #include <utility>
 #include <vector>
 
-#include "usb/device_transfer.h"
 
 namespace zel {
 
-CHidIO::CHidIO(std::shared_ptr<platform::IHidBackend> backend) : m_pBackend(std::move(backend)) {}
+CHidIO::CHidIO(std::shared_ptr<platform::IHidBackend> backend, Devices& devices)
+    : m_pBackend(std::move(backend)), m_devices(devices) {}
 
 bool CHidIO::Open(bool separateHandles, const DeviceTableEntry* table, std::uint16_t count,
                   bool /*overlapped*/) {
     m_bSeparateHandles = separateHandles ? 1 : 0;
     m_devices.Clear();
     m_searchReport.Clear();
-    m_nSelectedIndex = 0;
     if (m_pBackend == nullptr || table == nullptr) return false;
 
     std::vector<platform::HidDeviceInfo> present;
@@ -37,21 +36,6 @@ bool CHidIO::Open(bool separateHandles, const DeviceTableEntry* table, std::uint
         m_devices.Add(std::move(opened.device), info.path);
     }
     return matched;
-}
-
-bool CHidIO::Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    m_nLastOutcome = ReadTransfer(m_devices.At(m_nSelectedIndex), buffer, len, count, timeoutMs);
-    return m_nLastOutcome == TransferOutcome::Ok;
-}
-
-bool CHidIO::Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    m_nLastOutcome = WriteTransfer(m_devices.At(m_nSelectedIndex), buffer, len, count, timeoutMs);
-    return m_nLastOutcome == TransferOutcome::Ok;
-}
-
-std::string CHidIO::GetDevicePath(unsigned index) const {
-    const std::string* path = m_devices.PathAt(index);
-    return path != nullptr ? *path : std::string();
 }
 
 }  // namespace zel

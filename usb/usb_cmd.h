@@ -7,7 +7,7 @@
 //   - the tag (sequence number, 0..127, wrapping to 0 after 127) lives in the current device's
 //     shared command area, so all processes that talk to one adapter advance one counter; the
 //     area must be locked by the caller (CICE::Transact does), else the record access throws
-//     std::runtime_error "share area not locked";
+//     ShareAreaNotLocked (lock/lock_errors.h);
 //   - a reply is the first packet whose tag equals the stored one; packets with other tags are
 //     replies to earlier commands (ours or another process's) and are skipped.
 //
@@ -57,6 +57,7 @@ public:
     // Makes `index` current and attaches its shared command area (named after its path; none when
     // the index names no device). Returns the previous index.
     virtual unsigned SelectDevice(unsigned index) = 0;
+    // The current index; kNoDevice before the first selection and after CloseAll.
     virtual unsigned GetSelectedIndex() const = 0;
     // The current device's shared command area, and the list a transaction locks (one area).
     virtual Area* GetShareArea() = 0;

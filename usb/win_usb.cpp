@@ -3,15 +3,11 @@
 #include <utility>
 
 #include "link/products.h"
-#include "usb/device_transfer.h"
 
 namespace zel {
 
-CWinUSB::CWinUSB(std::shared_ptr<platform::IBulkBackend> backend) : m_pBackend(std::move(backend)) {
-    m_shareAreas.emplace_back();
-}
-
-CWinUSB::~CWinUSB() { CWinUSB::CloseAll(); }
+CWinUSB::CWinUSB(std::shared_ptr<platform::IBulkBackend> backend)
+    : CDeviceTransport("winusb"), m_pBackend(std::move(backend)) {}
 
 bool CWinUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
     m_devices.Clear();
@@ -58,53 +54,12 @@ bool CWinUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
         CloseAll();
         return false;
     }
-    SelectDevice(0);
+    SelectFirstDevice();
     return true;
 }
 
-void CWinUSB::CloseOthers() { m_devices.CloseAllBut(static_cast<std::size_t>(m_nSelectedIndex)); }
-
-void CWinUSB::CloseAll() {
-    m_devices.Clear();
-    m_nSelectedIndex = -1;
-}
-
-unsigned CWinUSB::GetDeviceCount() const { return m_devices.Count(); }
-
-unsigned CWinUSB::SelectDevice(unsigned index) {
-    AttachCommandArea(m_devices.PathAt(index));
-    const unsigned previous = static_cast<unsigned>(m_nSelectedIndex);
-    m_nSelectedIndex = static_cast<int>(index);
-    return previous;
-}
-
-unsigned CWinUSB::GetSelectedIndex() const { return static_cast<unsigned>(m_nSelectedIndex); }
-
-CUsbCmd::Area* CWinUSB::GetShareArea() { return &m_shareAreas.front(); }
-
-CUsbCmd::AreaList* CWinUSB::GetShareAreas() { return &m_shareAreas; }
-
-platform::IBulkDevice* CWinUSB::Selected() const {
-    return m_nSelectedIndex < 0 ? nullptr : m_devices.At(static_cast<std::size_t>(m_nSelectedIndex));
-}
-
-bool CWinUSB::Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    return Keep(ReadTransfer(Selected(), buffer, len, count, timeoutMs));
-}
-
-bool CWinUSB::Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) {
-    // The count stays 0: no caller uses it.
-    if (count != nullptr) *count = 0;
-    return Keep(WriteTransfer(Selected(), buffer, len, nullptr, timeoutMs));
-}
-
-std::uint16_t CWinUSB::GetPacketSize(int /*direction*/) const {
-    if (m_nSelectedIndex < 0 || static_cast<unsigned>(m_nSelectedIndex) >= m_devices.Count()) return 0;
+std::uint16_t CWinUSB::PacketSizeOf(const platform::BulkDeviceInfo&, int /*direction*/) const {
     return static_cast<std::uint16_t>(link::WinUsbPacketSize(m_nPortGeneration));
-}
-
-bool CWinUSB::DescribeDevice(unsigned index, UsbDeviceDescription& description) const {
-    return m_devices.Describe(index, description);
 }
 
 }  // namespace zel

@@ -63,7 +63,7 @@ struct ChoiceCase {
     Ids known;                             // the lock's known list from an earlier dialog
     Ids heldElsewhere;                     // adapters another program holds
     std::vector<AdapterSelectOutcome> answers;
-    int code;
+    AdapterChoiceResult code;
     std::optional<Ids> shown;             // what the dialog listed (none: not shown)
     std::vector<bool> disabled;           // the buttons it showed disabled
     std::optional<std::uint32_t> chosen;  // the adapter selected and bound after a choice

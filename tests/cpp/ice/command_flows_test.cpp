@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -229,6 +232,47 @@ TEST_F(FlowTest, AnotherThreadWaitsWhileTheSessionLockIsHeld) {
     EXPECT_TRUE(answered);
     session.GetSessionLock().Lock();    // for `held` to give back
 }
+
+// The operations on the adapter list hold the session lock too: a thread that reads or changes
+// the list waits while another thread holds it (the dialog's probe thread switches adapters).
+struct ListOperation {
+    const char* name;
+    std::function<void(CICE&)> run;
+};
+void PrintTo(const ListOperation& operation, std::ostream* out) { *out << operation.name; }
+
+class ListLockTest : public SessionTest, public ::testing::WithParamInterface<ListOperation> {};
+
+TEST_P(ListLockTest, WaitsWhileAnotherThreadHoldsTheSessionLock) {
+    CZelICE& session = Start({"pid=0x5202,board=m0", "pid=0x511B,board=m0"});
+    session.FindAdapters(false);
+    std::atomic<bool> done{false};
+    ScopedMutex held(session.GetSessionLock());
+    std::thread other([&] {
+        GetParam().run(session);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(done) << GetParam().name << " went past a lock held by another thread";
+    session.GetSessionLock().Unlock();  // what `held` took
+    other.join();
+    EXPECT_TRUE(done);
+    session.GetSessionLock().Lock();  // for `held` to give back
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, ListLockTest,
+    ::testing::Values(ListOperation{"GetAdapterCount", [](CICE& s) { s.GetAdapterCount(); }},
+                      ListOperation{"GetSelectedAdapter", [](CICE& s) { s.GetSelectedAdapter(); }},
+                      ListOperation{"SelectAdapter", [](CICE& s) { s.SelectAdapter(1); }},
+                      ListOperation{"KeepSelectedOnly", [](CICE& s) { s.KeepSelectedOnly(); }},
+                      ListOperation{"DescribeAdapter",
+                                    [](CICE& s) {
+                                        AdapterDescription description;
+                                        s.DescribeAdapter(1, description);
+                                    }},
+                      ListOperation{"IsOpen", [](CICE& s) { s.IsOpen(); }}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // ---- Batches ------------------------------------------------------------------------------------
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
+#include "ice/ice_exception.h"
 #include "ice/support/session_fixture.h"
 #include "link/commands.h"
 #include "lock/share_area.h"
@@ -14,6 +18,17 @@ namespace zel::testing {
 namespace {
 
 const Bytes kAlive = Command(link::kCmdIsTargetAlive, {0});
+
+// The transfer failure `action` throws, caught by its type; none when it throws none (another
+// exception passes).
+std::optional<CICETransferException> TransferFailureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const CICETransferException& failure) {
+        return failure;
+    }
+    return std::nullopt;
+}
 
 using ExchangeTest = SessionTest;
 
@@ -169,14 +184,35 @@ class TransportFailureTest : public ScriptedSessionTest, public ::testing::WithP
 
 TEST_P(TransportFailureTest, ClosesEveryAdapterAndTheNextCommandFindsNone) {
     GetParam().script(*m_device);
-    EXPECT_EQ(ErrorOf([&] { Transact(*m_session, kAlive, 64, /*timeoutMs=*/20); }), GetParam().message);
+    const auto failure = TransferFailureOf([&] { Transact(*m_session, kAlive, 64, /*timeoutMs=*/20); });
+    ASSERT_TRUE(failure.has_value()) << "a transfer failure is thrown as one";
+    EXPECT_EQ(failure->MessageUtf8(), GetParam().message);
+    EXPECT_EQ(failure->GetCode(), 0u);
+    EXPECT_EQ(failure->GetOutcome(), GetParam().outcome) << "the failure carries its cause";
     EXPECT_EQ(m_session->GetLastError(), -1);
     EXPECT_EQ(m_session->GetLastTransferOutcome(), GetParam().outcome);
     EXPECT_FALSE(m_session->IsOpen());
     EXPECT_EQ(m_session->GetAdapterCount(), 0u);
-    EXPECT_EQ(ErrorOf([&] { Transact(*m_session, kAlive); }), "There is no Zel-Link connected to a USB port.");
+    const auto none = TransferFailureOf([&] { Transact(*m_session, kAlive); });
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(none->MessageUtf8(), "There is no Zel-Link connected to a USB port.");
+    EXPECT_EQ(none->GetOutcome(), TransferOutcome::NoDevice);
     EXPECT_EQ(m_session->GetLastError(), -1);
     EXPECT_EQ(m_session->GetLastTransferOutcome(), TransferOutcome::NoDevice);
+}
+
+TEST_F(ScriptedSessionTest, AnErrorTheAdapterReportsIsNoTransferFailure) {
+    m_device->ExpectWrite({}, 65, {{HidReport(Packet(0, 1 | 0x80, {}))}});
+    m_device->ExpectWrite(HidReport(Packet(0, 2, {0xFC, 0, 0, 0})), 65, {{HidReport(Packet(0, 2, {0x0B}))}});
+    EXPECT_FALSE(TransferFailureOf([&] {
+                     try {
+                         Transact(*m_session, kAlive);
+                     } catch (const CICETransferException&) {
+                         throw;
+                     } catch (const CICEException&) {
+                     }
+                 }).has_value());
+    EXPECT_EQ(m_session->GetLastTransferOutcome(), TransferOutcome::Ok) << "the transfers themselves worked";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,6 +263,25 @@ TEST_F(ExchangeTest, AnAdapterThatStopsAnsweringOrVanishesClosesTheSession) {
     EXPECT_TRUE(error == "ICE write error." || error == "ICE read error or time-out.") << error;
     EXPECT_EQ(session.GetLastTransferOutcome(), TransferOutcome::Disconnected) << "a pulled cable";
     EXPECT_FALSE(session.IsOpen());
+}
+
+TEST_F(ExchangeTest, EachThreadReadsTheOutcomeOfItsOwnLastExchange) {
+    CICE& session = Start({"pid=0x511B,board=m0"});
+    session.FindAdapters(false);
+    EXPECT_EQ(Sim().Control("fault 0 noreply"), "ok\n");
+    EXPECT_EQ(ErrorOf([&] { Transact(session, kAlive, 64, 100); }), "ICE read error or time-out.");
+
+    // Meanwhile another thread (the selection dialog's probe) searches again and exchanges fine.
+    TransferOutcome other = TransferOutcome::Error;
+    EXPECT_EQ(Sim().Control("fault 0 none"), "ok\n");
+    std::thread([&] {
+        session.FindAdapters(false);
+        ConnectCortexM(session);
+        Transact(session, kAlive);
+        other = session.GetLastTransferOutcome();
+    }).join();
+    EXPECT_EQ(other, TransferOutcome::Ok);
+    EXPECT_EQ(session.GetLastTransferOutcome(), TransferOutcome::Timeout) << "not overwritten by the other thread";
 }
 
 }  // namespace

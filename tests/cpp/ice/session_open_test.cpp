@@ -216,7 +216,7 @@ TEST_F(OpenTest, WithoutADialogAChoiceThatNeedsOneIsACancel) {
 
 TEST_F(OpenTest, NoAdapterLeavesTheSessionClosed) {
     CZelICE& session = Session({kA + ",plugged=no"});
-    EXPECT_EQ(session.GetOpenResult(), 3) << "before the first open";
+    EXPECT_EQ(session.GetOpenResult(), kOpenNotTried) << "before the first open";
     session.Open(0);
     EXPECT_FALSE(session.IsOpen());
     EXPECT_EQ(session.GetOpenResult(), kNoAdapterChosen);

@@ -61,7 +61,7 @@ protected:
                 ASSERT_EQ(Control("power 0 off").substr(0, 2), "ok");
                 Tick();
                 ASSERT_TRUE(m_tick->IsConnected());
-                ASSERT_EQ(m_tick->TargetMode(), 0);
+                ASSERT_EQ(m_tick->GetTargetMode(), TargetMode::None);
                 break;
             case State::MirroringCortexM:
             case State::Mirroring8051:

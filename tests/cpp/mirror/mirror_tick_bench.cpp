@@ -48,8 +48,8 @@ void TickTime(benchmark::State& state, const char* setup) {
     zel::CMirrorTick tick(session, timer);
     zel::CMemoryPageDocument page;
     page.SetEmulatorMode(true);
-    for (int i = 0; i < 5 && tick.TargetMode() == 0; ++i) tick.Run(&page);
-    if (tick.TargetMode() == 0) {
+    for (int i = 0; i < 5 && tick.GetTargetMode() == zel::TargetMode::None; ++i) tick.Run(&page);
+    if (tick.GetTargetMode() == zel::TargetMode::None) {
         state.SkipWithError("the board was not mirrored");
         return;
     }
@@ -58,7 +58,7 @@ void TickTime(benchmark::State& state, const char* setup) {
         const auto start = Clock::now();
         tick.Run(&page);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (tick.TargetMode() == 0) {
+        if (tick.GetTargetMode() == zel::TargetMode::None) {
             state.SkipWithError("the connection was lost");
             return;
         }

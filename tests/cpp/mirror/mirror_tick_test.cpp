@@ -205,7 +205,7 @@ TEST_F(MirrorTest, CortexMConnectSendsTheFamilyConfigurationResetAndIdentificati
     EXPECT_EQ(TargetCommands(), (Commands{"A2 1000 400 3300 1", "F0", "E2 5 0 0", "D3", "F0", "B9 E000ED00",
                                           "B9 40003FFC", "B9 40000000", "R 400BB020 48"}));
     EXPECT_EQ(m_tick->SysBase(), 0x40000000u);
-    EXPECT_EQ(m_tick->TargetMode(), 1);
+    EXPECT_EQ(m_tick->GetTargetMode(), TargetMode::CortexM);
 }
 
 TEST_F(MirrorTest, M4IsIdentifiedWithoutAProbe) {
@@ -350,7 +350,7 @@ TEST_F(MirrorTest, AdapterWithoutPoweredTargetStaysOpenAndTriesBothFamiliesOnEve
         EXPECT_FALSE(From(commands, "A2 1000 400 3300 1").empty());
         EXPECT_FALSE(From(commands, "A2 1 800 3300 1").empty());
         EXPECT_TRUE(m_tick->IsConnected());
-        EXPECT_EQ(m_tick->TargetMode(), 0);
+        EXPECT_EQ(m_tick->GetTargetMode(), TargetMode::None);
     }
     EXPECT_EQ(m_session->GetTargetKind(), 0x800u) << "left at the 8051 kind";
     EXPECT_TRUE(m_timer.periods.empty());
@@ -407,7 +407,7 @@ TEST_F(MirrorTest, WindowClosedDuring8051MirroringRestoresWithoutClose) {
     m_tick->OnDestroy();
     EXPECT_EQ(TargetCommands(), (Commands{"E2 6 0 0", "E2 0 4 0"}));
     EXPECT_TRUE(m_session->IsOpen()) << "no Close: the session's destruction closes the channels";
-    EXPECT_EQ(m_tick->TargetMode(), 2);
+    EXPECT_EQ(m_tick->GetTargetMode(), TargetMode::C8051);
     EXPECT_TRUE(m_tick->IsConnected());
 }
 

@@ -1,11 +1,11 @@
-#include "ice/zelctl/list_command.h"
+#include "tools/zelctl/list_command.h"
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ice/ice.h"
 #include "ice/ice_exception.h"
+#include "lock/lock_errors.h"
 #include "usb/transfer_outcome.h"
 
 namespace zel {
@@ -22,14 +22,13 @@ std::string FirmwareVersionOf(CICE& session, unsigned index, const AdapterDescri
     try {
         session.SelectAdapter(index);
         return std::to_string(session.GetFirmwareInfo(-1));
-    } catch (const CICEException& error) {
-        const TransferOutcome outcome = session.GetLastTransferOutcome();
-        if (outcome != TransferOutcome::Ok) {
-            std::fprintf(err, "zelctl: adapter %u: %s (%s)\n", index, error.MessageUtf8().c_str(),
-                         TransferOutcomeName(outcome));
-        }
+    } catch (const CICETransferException& failure) {
+        std::fprintf(err, "zelctl: adapter %u: %s (%s)\n", index, failure.MessageUtf8().c_str(),
+                     TransferOutcomeName(failure.GetOutcome()));
         return "-";
-    } catch (const std::runtime_error&) {  // the adapter's shared area could not be locked
+    } catch (const CICEException&) {  // the adapter answered, refusing
+        return "-";
+    } catch (const ShareAreaNotLocked&) {  // the adapter's shared area could not be locked
         return "-";
     }
 }

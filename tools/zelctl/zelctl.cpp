@@ -15,10 +15,10 @@
 #include <string>
 
 #include "ice/zel_ice.h"
-#include "ice/zelctl/arguments.h"
-#include "ice/zelctl/lcd_command.h"
-#include "ice/zelctl/list_command.h"
-#include "ice/zelctl/target_tools.h"
+#include "tools/zelctl/arguments.h"
+#include "tools/zelctl/lcd_command.h"
+#include "tools/zelctl/list_command.h"
+#include "tools/zelctl/target_tools.h"
 #include "lock/ice_global_mutex.h"
 
 namespace {

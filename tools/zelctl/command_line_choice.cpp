@@ -1,4 +1,4 @@
-#include "ice/zelctl/command_line_choice.h"
+#include "tools/zelctl/command_line_choice.h"
 
 #include "ice/adapter_choice.h"
 #include "ice/ice_exception.h"

@@ -1,15 +1,15 @@
-#include "ice/zelctl/target_tools.h"
+#include "tools/zelctl/target_tools.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "ice/adapter_probe.h"
 #include "ice/ice_exception.h"
 #include "ice/session_texts.h"
 #include "ice/target_connect.h"
 #include "ice/zel_ice.h"
-#include "ice/zelctl/command_line_choice.h"
+#include "tools/zelctl/command_line_choice.h"
 #include "link/hex_text.h"
+#include "lock/lock_errors.h"
 
 namespace zel::zelctl {
 namespace {
@@ -24,7 +24,7 @@ public:
     ~ClosedAtEnd() {
         try {
             m_session.Close();
-        } catch (const std::runtime_error&) {
+        } catch (const LockReleaseRefused&) {
             // The lock could not be released; ending the process lets it go.
         }
     }
@@ -158,7 +158,7 @@ int RunTool(const Tool& tool, CZelICE& session, const Arguments& arguments, cons
         return 0;
     } catch (const CICEException& error) {
         std::fprintf(err, "zelctl: %s\n", error.MessageUtf8().c_str());
-    } catch (const std::runtime_error& error) {  // an adapter's shared area or lock that failed
+    } catch (const SharedLockError& error) {  // an adapter's shared area or lock that failed
         std::fprintf(err, "zelctl: %s\n", error.what());
     }
     return 1;

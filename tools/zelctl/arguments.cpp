@@ -1,4 +1,4 @@
-#include "ice/zelctl/arguments.h"
+#include "tools/zelctl/arguments.h"
 
 #include "link/hex_text.h"
 

@@ -10,7 +10,7 @@
 // (command_line_choice.h), holding the adapter lock until it ends, and reads its firmware
 // information; the target tools then connect to the target as the LCD mirror does
 // (ConnectTarget). An adapter error prints "zelctl: <the session's message>" and gives 1, so does
-// an adapter another program holds ("zelctl: An Zelvora ICE/ICP program is already running!...").
+// an adapter another program holds ("zelctl: " and the session's kAdapterHeldMessage).
 
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "ice/zelctl/arguments.h"
+#include "tools/zelctl/arguments.h"
 
 namespace zel {
 

@@ -1,4 +1,4 @@
-#include "ice/zelctl/lcd_command.h"
+#include "tools/zelctl/lcd_command.h"
 
 #include <signal.h>
 #include <time.h>
@@ -13,8 +13,8 @@
 #include "ice/ice_exception.h"
 #include "ice/session_texts.h"
 #include "ice/zel_ice.h"
-#include "ice/zelctl/arguments.h"
-#include "ice/zelctl/command_line_choice.h"
+#include "tools/zelctl/arguments.h"
+#include "tools/zelctl/command_line_choice.h"
 #include "lock/ice_global_mutex.h"
 #include "mirror/memory_page_document.h"
 #include "mirror/mirror_tick.h"
