@@ -129,7 +129,7 @@ std::uint32_t CICE::ReadAdapterID() {
     ScopedMutex lock(m_mutex);
     const int generation = Get_PortState();
     // One flash read is a dozen exchanges; no other process may come between them.
-    ScopedShareLock<CUsbCmd::Area> area(SelectedTransport()->GetShareAreas());
+    ScopedShareLock<CUsbCmd::Area> area(m_adapters.SelectedTransport()->GetShareAreas());
     if (generation == 1) return ReadIdWith<CFlash_ICE_LARK>(*this, link::kFlashMapGen1.adapterIdAddress);
     if (generation == 0) return ReadIdWith<CFlash_ICE_FINCH>(*this, link::kFlashMapGen0.adapterIdAddress);
     return 0;

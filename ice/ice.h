@@ -1,15 +1,15 @@
 #pragma once
-// CICE: the adapter command layer. It owns five transports (HID generation 0 and 1, the bulk driver
-// generation 0, WinUSB generation 0 and 1); FindAdapters opens them in a fixed order and keeps one
-// transport record per transport that found a device. Adapters are numbered as one range across
-// the records, in record order.
+// CICE: the adapter command layer, a facade over the adapter list, the exchange and the command
+// rows. The adapter list (CAdapterList, ice/adapter_list.h) owns the transports, the discovery
+// order and the global numbering of the adapters.
 //
-// Every command reaches an adapter through Transact: under the selected adapter's shared command
-// area lock (cross-process) it sends one framed packet and, when asked, reads the reply with the
-// same tag. The command operations (ReadWord ... HideBreakpoints) each build one command packet,
-// or a run of them, from its description in link/commands.h and check the reply. Failures become
-// CICEException (texts in ice/session_texts.h); the failures of the exchange itself are its
-// CICETransferException, which keeps the transfer's outcome:
+// Every command reaches an adapter through the one exchange, Transact (TransactRun for a command
+// of several packets): under the selected adapter's shared command area lock (cross-process) it
+// sends the framed packets and, when asked, reads the reply with the same tag. The command
+// operations (ReadWord ... HideBreakpoints), the lights and the flash each send their commands as
+// rows of link/commands.h through the one generic call (ice/command_call.h) and check the reply.
+// Failures become CICEException (texts in ice/session_texts.h); the failures of the exchange itself
+// are its CICETransferException, which keeps the transfer's outcome:
 //   - nothing open:                  "There is no Zel-Link connected to a USB port."
 //   - write failed:                  "ICE write error."              (all adapters closed)
 //   - read failed or timed out:      "ICE read error or time-out."   (all adapters closed)
@@ -22,34 +22,25 @@
 //   - no open adapter selected:      "ICE: protocol error - Get_PortState!" (Get_PortState)
 //   - a reply that fails its check:  the command's own text (see each operation)
 //
-// Locks: every command operation, and the operations on the transport list (FindAdapters,
+// Locks: every command operation, and the operations on the adapter list (FindAdapters,
 // CloseAdapters, GetAdapterCount, SelectAdapter, GetSelectedAdapter, KeepSelectedOnly,
-// DescribeAdapter), IsOpen and GetFirmwareInfo, hold the session's
-// recursive lock from start to end, so a whole chunked read or write is one step for the other
-// threads of this process. Transact, SendPacket and ReceivePacket rely on their callers holding
-// it. The session lock is always taken before an area lock.
+// DescribeAdapter), IsOpen and GetFirmwareInfo, hold the session's recursive lock from start to
+// end, so a whole chunked read or write is one step for the other threads of this process.
+// Transact, TransactRun, SendPacket and ReceivePacket rely on their callers holding it. The session lock is always taken before an area lock.
 
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "ice/adapter_list.h"
 #include "lock/mutex2.h"
 #include "platform/bulk_backend.h"
 #include "platform/hid_backend.h"
-#include "usb/bulk_usb.h"
-#include "usb/hid_cmd.h"
 #include "usb/transfer_outcome.h"
-#include "usb/win_usb.h"
 
 namespace zel {
-
-struct CTransportRecord {
-    int m_bOpen = 0;            // 1 while the transport is open, 0 after CloseAdapters
-    int m_nPortGeneration = 0;  // the generation the transport was opened with
-    CUsbCmd* m_pUsbCmd = nullptr;  // one of the session's transports; not owned
-};
 
 // The firmware-information reply: word 0 is the version; the others (flags with a Pro bit and a
 // model code, then four more words) are passed on as they came.
@@ -57,30 +48,11 @@ struct CFirmwareInfo {
     std::uint32_t m_dwWords[6] = {};
 };
 
-// One adapter as a listing shows it.
-struct AdapterDescription {
-    std::string kind;  // "winusb", "hid" or "bulk"
-    int generation = 0;
-    std::uint16_t vendorId = 0;
-    std::uint16_t productId = 0;
-    std::string path;
-};
-
 // One adapter the adapter choice identified: its own ID and its global index. A list of them keeps
 // each ID with its adapter even when an adapter before it could not be identified.
 struct ListedAdapter {
     std::uint32_t id = 0;
     unsigned globalIndex = 0;
-};
-
-// What a search saw but could not use, so that an adapter that is missing from the list can be
-// explained: adapters another program holds (present, of our products, but their open was refused
-// as busy: they are not numbered and cannot be chosen), and folders refused as unsafe (a link,
-// another user's, open to others), each a reason for the user that names the folder: the folder
-// devices are published in, or the one that holds the adapters' locks and shared areas.
-struct SearchFindings {
-    std::vector<AdapterDescription> held;
-    std::vector<std::string> unsafeFolders;
 };
 
 inline constexpr unsigned kCommandTimeoutMs = 5000;  // every adapter command uses this
@@ -102,7 +74,7 @@ public:
     virtual void FindAdapters(bool reportNone);
     // What the latest search saw but could not use (see SearchFindings); kept until the next
     // search, so that an open that found nothing can still say why.
-    const SearchFindings& GetSearchFindings() const { return m_findings; }
+    const SearchFindings& GetSearchFindings() const { return m_adapters.GetSearchFindings(); }
     // Closes every transport and empties the list and the listed adapters (the firmware version
     // and the search findings are kept).
     virtual void CloseAdapters();
@@ -115,8 +87,6 @@ public:
     virtual unsigned GetSelectedAdapter();
     // Closes every adapter but the selected one; the records and their numbering stay.
     virtual void KeepSelectedOnly();
-    // Asks the selected adapter for its firmware information (the query is sent twice; the second
-    // reply counts) and stores the version. `request` is -1 wherever this program asks.
     // The target interface kind the session drives (0x400 Cortex-M, 0x800 8051-class); the
     // medium and short SetConnectConfig send it. The session class keeps the kind; a bare command
     // layer drives Cortex-M targets.
@@ -164,10 +134,10 @@ public:
     //   short form: the medium form with extra 0 and the check
     virtual bool SetConnectConfig(std::uint32_t clock, std::uint32_t level, std::uint32_t flag,
                                   std::uint16_t* levels, std::uint8_t* powered);
-    // A batch (0xB9 target memory, 0xFB the adapter's own registers) of `count` items (at most B;
-    // more is a caller's mistake: std::invalid_argument): addresses, values and masks (null: all
-    // 0). With a reply wanted, outputs[i] gets the first / second value of reply pair i, for the
-    // outputs given. The reply code is not checked.
+    // A batch (0xB9 target memory, 0xFB the adapter's own registers; another code is a caller's
+    // mistake: std::invalid_argument) of `count` items (at most B; more is a caller's mistake
+    // too): addresses, values and masks (null: all 0). With a reply wanted, outputs[i] gets the
+    // first / second value of reply pair i, for the outputs given. The reply code is not checked.
     virtual void BatchAccess(std::uint32_t command, unsigned count, const std::uint32_t* addresses,
                              const std::uint32_t* values, const std::uint32_t* masks, std::uint32_t* firstOutputs,
                              std::uint32_t* secondOutputs, bool wantReply);
@@ -202,6 +172,11 @@ public:
     virtual void SendPacket(const void* cmd, unsigned len, unsigned* count, unsigned timeoutMs);
     virtual void Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned replyMax,
                           unsigned* replyLen, unsigned timeoutMs, bool wantReply);
+    // The same exchange for a command of several packets answered once (the streamed write): the
+    // packets in order, then the reply, under one hold of the shared-area lock so that no other
+    // process's packet falls between; the packets after the first continue the command.
+    void TransactRun(std::span<const std::span<const std::uint8_t>> packets, void* reply, unsigned replyMax,
+                     unsigned* replyLen, unsigned timeoutMs, bool wantReply);
 
     // Put back the target bytes under software breakpoints in a buffer read from [start, end),
     // and the breakpoint opcodes in one about to be written. This program sets no breakpoints:
@@ -243,28 +218,9 @@ protected:
     CMutex2 m_mutex;  // the session's recursive command lock
 
 private:
-    // Where global adapter g lies: its record and its index within that record's transport.
-    struct AdapterPlace {
-        std::size_t record;
-        unsigned device;
-    };
-    // The one walk of the global numbering: the devices of the records before `record` come first.
-    std::optional<AdapterPlace> FindAdapter(unsigned g) const;
-    unsigned FirstAdapterOf(std::size_t record) const;
-
-    bool AnyRecordOpen() const;
-    bool SelectedRecordValid() const;
-    CUsbCmd* SelectedTransport() const;
     // The selected transport for one exchange; throws the no-adapter exception when nothing is
     // open, and clears the last error.
     CUsbCmd* ExchangeTransport();
-    // Opens one transport; a record when it found a device. What it saw but could not use goes to
-    // the search findings either way.
-    bool OpenTransport(CUsbCmd& transport, int generation, std::span<const DeviceTableEntry> table);
-    void NoteFindings(const CUsbCmd& transport, int generation);
-    // The objects folder is where every adapter's lock and shared area live: when it is refused,
-    // no adapter can be used, however many are found.
-    void NoteObjectsFolder();
     // The one way an exchange fails: last error -1, the outcome kept for this thread, every
     // adapter closed when `closeAdapters`, and CICETransferException(message, outcome) thrown.
     [[noreturn]] void FailTransfer(const char* message, TransferOutcome outcome, bool closeAdapters);
@@ -275,22 +231,12 @@ private:
     // A reply shorter than the data asked for: "ICE read error or time-out.", outcome Malformed;
     // the adapters stay open (the exchange itself worked).
     [[noreturn]] void FailShortReply();
-    // One segment of the streamed write, under the shared-area lock.
+    // One segment of the streamed write: its packets, built first, as one run of the exchange.
     void WriteStreamSegment(std::uint32_t address, const std::uint8_t* data, std::uint32_t length, unsigned writeChunk,
                             bool showBreakpoints);
 
-    // The five transports live as long as the session; records point at them.
-    CWinUSB m_winUsbGen1;
-    CHidCmd m_hidGen1;
-    CBulkUSB m_bulkGen0;
-    CWinUSB m_winUsbGen0;
-    CHidCmd m_hidGen0;
-
-    std::vector<CTransportRecord> m_records;
-    std::vector<ListedAdapter> m_listedAdapters;  // numbered as m_records number the adapters
-    SearchFindings m_findings;
-    int m_nSelectedRecord = -1;
-    int m_nSelectedDevice = -1;
+    CAdapterList m_adapters;
+    std::vector<ListedAdapter> m_listedAdapters;  // numbered as m_adapters numbers them
     int m_nLastError = 0;
     int m_nFirmwareVersion = -1;
 };

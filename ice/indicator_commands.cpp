@@ -65,7 +65,7 @@ void CICE::SetIndicators(unsigned state) {
     } else if (generation == 0) {
         // Read and written back as one step for the other processes: the register's other bits
         // must not be lost to a write that came between.
-        ScopedShareLock<CUsbCmd::Area> area(SelectedTransport()->GetShareAreas());
+        ScopedShareLock<CUsbCmd::Area> area(m_adapters.SelectedTransport()->GetShareAreas());
         const std::uint32_t value = ReadGen0Register(*this);
         const std::uint32_t lights = (static_cast<std::uint32_t>(state) << link::kGen0LightShift) & kGen0LightBits;
         Access<1>(*this, {WriteOf(link::kGen0LightRegister, (value & ~kGen0LightBits) | lights)});

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <vector>
 
 #include "ice/command_call.h"
 #include "ice/ice.h"
 #include "link/commands.h"
-#include "lock/scoped_share_lock.h"
 
 namespace zel {
 namespace {
@@ -58,36 +58,26 @@ void CICE::WriteMemory(std::uint32_t address, const void* data, std::uint32_t le
 
 void CICE::WriteStreamSegment(std::uint32_t address, const std::uint8_t* data, std::uint32_t length,
                               unsigned writeChunk, bool showBreakpoints) {
-    CUsbCmd* transport = TransactionTransport();
-    if (transport == nullptr) return;
-    // Held for every packet of the segment and its reply: no other process's packet falls between.
-    ScopedShareLock<CUsbCmd::Area> lock(transport->GetShareAreas());
-    std::array<std::uint8_t, CUsbCmd::kPacketBufferSize> packet;
-    const auto send = [&](link::FieldWriter& writer, std::size_t dataAt, std::uint32_t at, std::uint32_t count) {
-        if (showBreakpoints) ShowBreakpoints(packet.data() + dataAt, at, at + count);
-        SendPacket(writer.Written().data(), static_cast<unsigned>(writer.Size()), nullptr, kCommandTimeoutMs);
-    };
-
-    std::uint32_t done = std::min<std::uint32_t>(writeChunk, length);
-    link::FieldWriter first(packet);
-    first.U32(link::kStreamWrite.code).U32(address).U32(length);
-    first.Data(std::span(data, done)).U8(0);
-    send(first, link::kStreamWrite.requestBytes, address, done);
-    // The rest continues this command: nothing can have been queued for us since the first packet.
-    struct Continuing {
-        CUsbCmd& transport;
-        explicit Continuing(CUsbCmd& t) : transport(t) { transport.SetContinuingCommand(true); }
-        ~Continuing() { transport.SetContinuingCommand(false); }
-    } continuing(*transport);
-    for (std::uint8_t sequence = 1; done < length; ++sequence) {
-        const std::uint32_t count = std::min<std::uint32_t>(writeChunk + 8, length - done);
-        link::FieldWriter next(packet);
-        next.U32(link::kStreamWrite.code).Data(std::span(data + done, count)).U8(sequence);
-        send(next, link::kStreamNextHeader, address + done, count);
+    // Every packet of the segment is built first and then sent as one run answered once.
+    std::vector<std::array<std::uint8_t, CUsbCmd::kPacketBufferSize>> buffers;
+    std::vector<std::size_t> sizes;
+    buffers.reserve(link::kStreamPacketsPerReply);
+    std::uint32_t done = 0;
+    for (std::uint8_t sequence = 0; sequence == 0 || done < length; ++sequence) {
+        auto& buffer = buffers.emplace_back();
+        link::FieldWriter writer(buffer);
+        writer.U32(link::kStreamWrite.code);
+        if (sequence == 0) writer.U32(address).U32(length);  // the first packet: where and how much
+        const std::size_t dataAt = writer.Size();
+        const std::uint32_t count = std::min<std::uint32_t>(sequence == 0 ? writeChunk : writeChunk + 8, length - done);
+        writer.Data(std::span(data + done, count)).U8(sequence);
+        if (showBreakpoints) ShowBreakpoints(buffer.data() + dataAt, address + done, address + done + count);
+        sizes.push_back(writer.Size());
         done += count;
     }
-    CommandReply<link::kStreamWrite.replyCapacity> reply;  // not examined
-    ReceivePacket(reply.bytes.data(), static_cast<unsigned>(reply.bytes.size()), &reply.length, kCommandTimeoutMs);
+    std::vector<std::span<const std::uint8_t>> packets;
+    for (std::size_t i = 0; i < buffers.size(); ++i) packets.emplace_back(buffers[i].data(), sizes[i]);
+    ExchangeRun<link::kStreamWrite>(*this, packets);  // the reply is not examined
 }
 
 }  // namespace zel

@@ -32,10 +32,9 @@ std::uint32_t CICE::ReadWord(std::uint32_t address, bool hideBreakpoints) {
 
 unsigned CICE::ReadBlock(std::uint32_t address, std::uint32_t length, void* buffer, bool hideBreakpoints) {
     ScopedMutex lock(m_mutex);
-    const auto request = link::Request<link::kReadBlock>(address, length);
-    unsigned received = 0;
     // The reply is the data itself, straight into the caller's buffer.
-    Transact(request.data(), static_cast<unsigned>(request.size()), buffer, length, &received, kCommandTimeoutMs, true);
+    const unsigned received = CallCommand(*this, link::kReadBlock, link::Request<link::kReadBlock>(address, length),
+                                          std::span(static_cast<std::uint8_t*>(buffer), length));
     if (received > length) throw CICEException(kReadBlockOverflowMessage);
     if (hideBreakpoints) HideBreakpoints(buffer, address, address + received);
     return received;
@@ -44,21 +43,15 @@ unsigned CICE::ReadBlock(std::uint32_t address, std::uint32_t length, void* buff
 unsigned CICE::WriteBlock(std::uint32_t address, std::uint32_t length, const void* data, bool showBreakpoints) {
     ScopedMutex lock(m_mutex);
     if (length > GetWriteChunk()) throw CICEException(kWriteBlockOverflowMessage);
-    std::array<std::uint8_t, CUsbCmd::kPacketBufferSize> request;
-    link::FieldWriter writer(request);
-    writer.U32(link::kWriteBlock.code).U32(address).U32(length);
-    const std::size_t dataAt = writer.Size();
-    writer.Data(std::span(static_cast<const std::uint8_t*>(data), length));
-    if (showBreakpoints) ShowBreakpoints(request.data() + dataAt, address, address + length);
-    CommandReply<link::kWriteBlock.replyCapacity> reply;
-    Transact(writer.Written().data(), static_cast<unsigned>(writer.Size()), reply.bytes.data(),
-             static_cast<unsigned>(reply.bytes.size()), &reply.length, kCommandTimeoutMs, true);
-    return reply.length;
+    CommandPacket<link::kWriteBlock> request(address, length);
+    request.Writer().Data(std::span(static_cast<const std::uint8_t*>(data), length));
+    if (showBreakpoints) ShowBreakpoints(request.At(link::kWriteBlock.requestBytes), address, address + length);
+    return ExchangeRequest<link::kWriteBlock>(*this, request.Bytes()).length;  // the reply is not examined
 }
 
 bool CICE::IsTargetAlive() {
     ScopedMutex lock(m_mutex);
-    if (!AnyRecordOpen()) return false;
+    if (!m_adapters.AnyOpen()) return false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             if (ReplyPasses<link::kIsTargetAlive>(ExchangeCommand<link::kIsTargetAlive>(*this, 0))) return true;
@@ -158,19 +151,19 @@ void CICE::BatchAccess(std::uint32_t command, unsigned count, const std::uint32_
     if (count > link::kSmallBatchItems && count > GetBatchLimit()) {
         throw std::invalid_argument("BatchAccess: more items than one batch carries");
     }
+    const link::CommandSpec* batch = link::BatchCommand(command);
+    if (batch == nullptr) throw std::invalid_argument("BatchAccess: not a batch command");
     std::array<std::uint8_t, link::kBatchHeaderSize + link::kMaxBatchItems * link::kBatchItemSize> request;
     link::FieldWriter writer(request);
     link::BatchRequest(writer, command, count, addresses, values, masks, firstOutputs != nullptr,
                        secondOutputs != nullptr);
-    std::array<std::uint8_t, link::kBatchReplyCapacity> reply{};
-    unsigned received = 0;
-    Transact(writer.Written().data(), static_cast<unsigned>(writer.Size()), reply.data(),
-             static_cast<unsigned>(reply.size()), &received, kCommandTimeoutMs, wantReply);
+    CommandReply<link::kBatchReplyCapacity> reply;
+    reply.length = CallCommand(*this, *batch, writer.Written(), reply.bytes, wantReply);
     if (!wantReply || (firstOutputs == nullptr && secondOutputs == nullptr)) return;
-    if (received < count * link::kBatchPairSize) FailShortReply();
+    if (reply.length < count * link::kBatchPairSize) FailShortReply();
     for (unsigned i = 0; i < count; ++i) {
-        if (firstOutputs != nullptr) firstOutputs[i] = link::LoadU32(reply, i * link::kBatchPairSize);
-        if (secondOutputs != nullptr) secondOutputs[i] = link::LoadU32(reply, i * link::kBatchPairSize + 4);
+        if (firstOutputs != nullptr) firstOutputs[i] = reply.Word(i * link::kBatchPairSize);
+        if (secondOutputs != nullptr) secondOutputs[i] = reply.Word(i * link::kBatchPairSize + 4);
     }
 }
 

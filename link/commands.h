@@ -119,6 +119,13 @@ inline constexpr CommandSpec kIsTargetAlive{kCmdIsTargetAlive, 8, 16, ReplyCheck
 inline constexpr CommandSpec kTargetBatch{kCmdTargetBatch, kBatchHeaderSize, kBatchReplyCapacity, ReplyCheck::None};
 inline constexpr CommandSpec kSelfAccess{kCmdSelfAccess, kBatchHeaderSize, kBatchReplyCapacity, ReplyCheck::None};
 
+// The row of the batch with `code` (0xB9 or 0xFB); null for any other code.
+constexpr const CommandSpec* BatchCommand(std::uint32_t code) {
+    if (code == kCmdTargetBatch) return &kTargetBatch;
+    if (code == kCmdSelfAccess) return &kSelfAccess;
+    return nullptr;
+}
+
 // Writes the request of a batch of `count` items into `writer`: addresses, values (null: all 0),
 // masks (null: all 0); the flags tell whether the caller takes the first / second value of each
 // reply pair.

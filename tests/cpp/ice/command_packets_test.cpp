@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ice/command_call.h"
 #include "ice/flash_ice.h"
 #include "ice/support/scripted_adapter.h"
 #include "ice/support/session_fixture.h"
@@ -184,6 +185,24 @@ TEST_F(CommandPacketTest, ABlockLongerThanAPacketCarriesIsRefusedBeforeAnythingI
     EXPECT_EQ(session.GetWriteChunk(), 48u);
     EXPECT_EQ(ErrorOf([&] { session.WriteBlock(0x20000000, 49, data.data(), false); }),
               "ICE: Write_Block buffer overflow!");
+    EXPECT_TRUE(m_device->Written().empty());
+}
+
+TEST_F(CommandPacketTest, ABatchOfAnotherCommandsCodeIsRefusedBeforeAnythingIsSent) {
+    CZelICE& session = Open(1);
+    const std::uint32_t address = 0x20000000;
+    const std::uint32_t mask = link::kBatchReadMask;
+    std::uint32_t word = 0;
+    // 0xB7 would read the item's address as a block address and its value as a length.
+    EXPECT_THROW(session.BatchAccess(link::kCmdReadBlock, 1, &address, nullptr, &mask, nullptr, &word, true),
+                 std::invalid_argument);
+    EXPECT_TRUE(m_device->Written().empty());
+}
+
+TEST_F(CommandPacketTest, ARequestBuiltForAnotherCommandIsNeverSent) {
+    CZelICE& session = Open(1);
+    std::array<std::uint8_t, link::kMcuFreeRun.replyCapacity> reply{};
+    EXPECT_THROW(CallCommand(session, link::kMcuFreeRun, link::Request<link::kMcuStopRun>(), reply), std::logic_error);
     EXPECT_TRUE(m_device->Written().empty());
 }
 
