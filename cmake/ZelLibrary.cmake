@@ -1,10 +1,15 @@
-# zel_library(NAME [DEPENDS lib...] [PKG pkg-config-target...])
-# One library per native folder: the folder's own *.cpp files (not its subfolders) make a static
-# library `zel_NAME`; a folder without sources yet gives an interface library of the same name, so
-# that the layers above can already link to it. Headers are included as "folder/file.h".
+# zel_library(NAME [SUBDIRS dir...] [DEPENDS lib...])
+# One library per native folder: the folder's own *.cpp files (not its subfolders, except those
+# named in SUBDIRS, such as the system's own posix/ or win/) make a static library `zel_NAME`; a
+# folder without sources yet gives an interface library of the same name, so that the layers
+# above can already link to it. Headers are included as "folder/file.h".
 function(zel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;SUBDIRS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(subdir ${ARG_SUBDIRS})
+    file(GLOB subdir_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${subdir}/*.cpp")
+    list(APPEND sources ${subdir_sources})
+  endforeach()
   if(sources)
     add_library(zel_${name} STATIC ${sources})
     target_include_directories(zel_${name} PUBLIC ${PROJECT_SOURCE_DIR})
