@@ -24,7 +24,12 @@ add_test(NAME wine_prefix_up COMMAND ${ZEL_WINE_RUN} --prepare)
 add_test(NAME wine_prefix_down COMMAND ${ZEL_WINE_RUN} --end)
 set_tests_properties(wine_prefix_up PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "ZEL_WINE_PREFIX=${ZEL_WINE_PREFIX}")
 set_tests_properties(wine_prefix_down PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "ZEL_WINE_PREFIX=${ZEL_WINE_PREFIX}")
-set(ZEL_TEST_PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "ZEL_WINE_PREFIX=${ZEL_WINE_PREFIX}")
+# A whole suite runs in a few processes, so its time limit is the sum of its cases'.
+set(ZEL_TEST_PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+# The long suites in shards, so two cores share them.
+set(ZEL_TEST_SHARDS_mirror 4)
+set(ZEL_TEST_SHARDS_ice 2)
+set(ZEL_TEST_SHARDS_sim 2)
 
 # Left out on Windows, each for a reason of its own:
 set(ZEL_LINUX_ONLY_TESTS
