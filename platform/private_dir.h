@@ -2,7 +2,7 @@
 // Per-user private folders: the named objects and the virtual USB bus live in folders that only
 // their user can reach, and that every process of that user finds.
 //
-// Where: "/tmp/zel-<purpose>-<uid>", chosen from the effective user id alone, never from the
+// Where (Linux): "/tmp/zel-<purpose>-<uid>", chosen from the effective user id alone, never from the
 // environment. Every process of the user meets there: a desktop program, a zelctl started from
 // cron, su or a service alike (a service with PrivateTmp= has a /tmp of its own by its own
 // configuration). Not /run/user/<uid>: logind makes it at the user's first login and removes it
@@ -17,13 +17,20 @@
 // refused with a clear reason, never used or "repaired". Cleaners: /tmp may be cleaned by age
 // (systemd-tmpfiles' "q /tmp ... 10d" on some systems); systemd-tmpfiles skips a folder that
 // someone holds a BSD lock on, so the processes that use a folder hold one (FolderHold).
+//
+// On Windows: "<the user's local application data>\zel-<purpose>", from the user's profile (the
+// token's, not the environment's), made with an access list that admits the user alone; a folder
+// owned by someone else, a link (reparse point), or one that admits anybody else is refused.
+// The hold there is an open handle that keeps the folder from being deleted or renamed.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace zel::platform {
 
-// "/tmp/zel-<purpose>-<euid>" ("objects", "vbus"); not checked, not created.
+// "/tmp/zel-<purpose>-<euid>" ("objects", "vbus"), on Windows the folder named above; not
+// checked, not created.
 std::string UserMeetingFolder(std::string_view purpose);
 
 // What the check of a private folder found.
@@ -58,10 +65,11 @@ public:
     // cannot be opened as a folder or locked.
     bool Take(const std::string& path, std::string& error);
     void Release();
-    bool Holds() const { return m_fd >= 0; }
+    bool Holds() const { return m_hold != kNotHeld; }
 
 private:
-    int m_fd = -1;
+    static constexpr std::intptr_t kNotHeld = -1;
+    std::intptr_t m_hold = kNotHeld;  // a descriptor (Linux) or a folder handle (Windows)
 };
 
 }  // namespace zel::platform

@@ -2,10 +2,6 @@
 
 #include <utility>
 
-#include "platform/hidapi_backend.h"
-#include "platform/libusb_backend.h"
-#include "platform/vbus_bulk_backend.h"
-#include "platform/vbus_hid_backend.h"
 
 namespace zel::platform {
 namespace {
@@ -52,16 +48,6 @@ bool CombinedBulkBackend::Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& 
 BulkOpenResult CombinedBulkBackend::Open(const std::string& path) {
     const auto part = m_parts.PartOf(path, {EnumerateBulk(BulkKind::WinUsb), EnumerateBulk(BulkKind::BulkDriver)});
     return OpenThrough<BulkOpenResult>(part, path, "bulk");
-}
-
-std::shared_ptr<IHidBackend> MakeSystemHidBackend() {
-    return std::make_shared<CombinedHidBackend>(std::vector<std::shared_ptr<IHidBackend>>{
-        std::make_shared<HidapiBackend>(), std::make_shared<VbusHidBackend>()});
-}
-
-std::shared_ptr<IBulkBackend> MakeSystemBulkBackend() {
-    return std::make_shared<CombinedBulkBackend>(std::vector<std::shared_ptr<IBulkBackend>>{
-        std::make_shared<LibusbBackend>(), std::make_shared<VbusBulkBackend>()});
 }
 
 }  // namespace zel::platform

@@ -4,6 +4,7 @@
 
 #include "platform/vbus_bulk_backend.h"
 #include "platform/vbus_connection.h"
+#include "platform/vbus_files.h"
 #include "platform/vbus_hid_backend.h"
 #include "platform/vbus_layout.h"
 #include "platform/vbus_scan.h"
@@ -47,8 +48,7 @@ VbusKind VbusKindOf(BulkKind kind) {
 // Reads the description and the name of the device at `path` before connecting to it.
 bool Describe(const std::string& path, VbusDeviceName& name, VbusDescription& description,
               std::string& error) {
-    const std::size_t slash = path.rfind('/');
-    if (!VbusDeviceName::Parse(slash == std::string::npos ? path : path.substr(slash + 1), name)) {
+    if (!VbusDeviceName::Parse(FileNameOf(path), name)) {
         error = "not a virtual bus device path: " + path;
         return false;
     }

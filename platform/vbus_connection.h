@@ -3,7 +3,6 @@
 // one message per transfer, each bounded by a time-out, with cancel and hang-up detection. Shared
 // by the virtual HID and bulk backends.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,18 +33,11 @@ public:
     void Cancel();
 
 private:
-    VbusConnection(int socketFd, int cancelFd);
-    // Waits for `events` on the socket: Ok when ready, else the reason it cannot go on. A
-    // hang-up wins over queued data unless `queuedFirst` (used for the greeting, which a busy
-    // device sends right before it closes).
-    IoResult WaitFor(short events, unsigned timeoutMs, bool queuedFirst);
-    IoResult ReceiveMessage(std::span<std::uint8_t> buffer, std::size_t& count,
-                            unsigned timeoutMs, bool queuedFirst);
+    // The carrier of one connection: a socket on Linux (posix/), a named pipe on Windows (win/).
+    struct Channel;
+    explicit VbusConnection(std::unique_ptr<Channel> channel);
 
-    int m_socket;
-    int m_cancel;  // eventfd, signalled by Cancel
-    std::atomic<int> m_waiting{0};
-    bool m_gone = false;  // a hang-up was seen: every later call fails at once
+    std::unique_ptr<Channel> m_channel;
 };
 
 }  // namespace zel::platform

@@ -1,48 +1,13 @@
 #include "platform/vbus_scan.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <memory>
+
+#include "platform/vbus_files.h"
 
 namespace zel::platform {
 namespace {
 
 constexpr std::size_t kMaxDescriptionBytes = 4096;
-
-bool ReadSmallFile(const std::string& path, std::string& text, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        error = path + " is not a regular file";
-        return false;
-    }
-    text.assign(kMaxDescriptionBytes + 1, '\0');
-    std::size_t filled = 0;
-    while (filled < text.size()) {
-        const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    if (filled > kMaxDescriptionBytes) {
-        error = path + " is too large for a device description";
-        return false;
-    }
-    text.resize(filled);
-    return true;
-}
 
 std::string DescriptionPathOf(const std::string& socketPath) {
     return socketPath.substr(0, socketPath.size() - kVbusSocketSuffix.size()) +
@@ -59,7 +24,7 @@ bool ReadVbusDescription(const std::string& socketPath, VbusDescription& descrip
     }
     const std::string path = DescriptionPathOf(socketPath);
     std::string text;
-    if (!ReadSmallFile(path, text, error)) return false;
+    if (!ReadSmallFile(path, kMaxDescriptionBytes, text, error)) return false;
     if (!VbusDescription::Parse(text, description, error)) {
         error = path + ": " + error;
         return false;
@@ -78,17 +43,17 @@ bool ScanVbus(const std::string& dir, std::vector<VbusEntry>& entries, ListingEr
         return false;
     }
     if (!exists) return true;
-    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(dir.c_str()), ::closedir);
-    if (!folder) {
-        error.Add("cannot read the virtual USB bus folder " + dir + ": " + std::strerror(errno));
+    std::vector<std::string> names;
+    std::string unreadable;
+    if (!ListFolder(dir, names, unreadable)) {
+        error.Add("cannot read the virtual USB bus folder " + dir + ": " + unreadable);
         return false;
     }
-    while (const dirent* item = ::readdir(folder.get())) {
+    for (const std::string& fileName : names) {
         VbusEntry entry;
-        if (!VbusDeviceName::Parse(item->d_name, entry.name)) continue;
-        entry.socketPath = dir + "/" + item->d_name;
-        struct stat info {};
-        if (::lstat(entry.socketPath.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
+        if (!VbusDeviceName::Parse(fileName, entry.name)) continue;
+        entry.socketPath = JoinPath(dir, fileName);
+        if (!IsVbusEndpoint(entry.socketPath)) continue;
         std::string ignored;
         if (!ReadVbusDescription(entry.socketPath, entry.description, ignored)) continue;
         if (entry.description.vendorId != entry.name.vendorId ||

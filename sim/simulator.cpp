@@ -7,6 +7,7 @@
 #include "platform/vbus_layout.h"
 #include "sim/control_commands.h"
 #include "sim/demo_picture.h"
+#include "sim/local_time.h"
 
 namespace zel::sim {
 
@@ -178,9 +179,7 @@ void Simulator::SendAt(std::size_t index, std::size_t interface, std::chrono::st
 }
 
 void Simulator::AnimateDemos() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    const std::tm local = LocalTimeNow();
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - m_started)
                             .count();

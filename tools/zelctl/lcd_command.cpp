@@ -1,8 +1,5 @@
 #include "tools/zelctl/lcd_command.h"
 
-#include <signal.h>
-#include <time.h>
-
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -19,33 +16,13 @@
 #include "mirror/memory_page_document.h"
 #include "mirror/mirror_tick.h"
 #include "mirror/mirror_timer.h"
+#include "platform/stop_request.h"
 
 namespace zel::zelctl {
 namespace {
 
 // Without a reading for this long (a board being powered, a cable being plugged) zelctl gives up.
 constexpr auto kFirstReadingWithin = std::chrono::milliseconds(1000);
-
-volatile sig_atomic_t g_stop = 0;
-
-void OnStopSignal(int) { g_stop = 1; }
-
-// SIGINT and SIGTERM end the watch between ticks; a reader that went away (SIGPIPE) shows as a
-// failed write instead of ending the process before the target is restored.
-void InstallSignals() {
-    struct sigaction action = {};
-    action.sa_handler = &OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-}
-
-// Sleeps `ms`, or less when a stop signal comes.
-void Pause(unsigned ms) {
-    timespec wait{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-    if (!g_stop) nanosleep(&wait, nullptr);
-}
 
 // zelctl lcd's own flags; the rest (--adapter N, --id HEX) as every zelctl command takes them.
 struct LcdOptions {
@@ -119,7 +96,7 @@ int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "zelctl: %s\nusage: zelctl %s\n", error.c_str(), kLcdSyntax);
         return 2;
     }
-    InstallSignals();
+    platform::CatchStopRequests();
     std::setvbuf(out, nullptr, _IOLBF, 0);
 
     // The adapter is taken as the program takes it; the choice stays with the session, so that a
@@ -146,7 +123,7 @@ int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err) {
     bool reading = false;  // the last tick published a reading
     std::string last;
     int status = 0;
-    while (!g_stop) {
+    while (!platform::StopRequested()) {
         try {
             tick.Run(&page);
         } catch (const std::exception& failure) {
@@ -175,7 +152,7 @@ int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err) {
             status = 1;
             break;
         }
-        Pause(timer.PeriodMs());
+        platform::PauseUnlessStopped(timer.PeriodMs());
     }
     // Leaving as switching Emulator Mode off does: the target restored, the session closed.
     page.SetEmulatorMode(false);

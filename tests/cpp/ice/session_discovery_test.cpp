@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ice/support/session_fixture.h"
+#include "platform/vbus_files.h"
 
 namespace zel::testing {
 namespace {
@@ -51,7 +52,8 @@ TEST_F(DiscoveryTest, NumbersAdaptersAcrossTheTransportsInTheirFixedOrder) {
         EXPECT_EQ(adapter.kind, expected[i].kind);
         EXPECT_EQ(adapter.generation, expected[i].generation);
         EXPECT_EQ(adapter.productId, expected[i].productId);
-        EXPECT_NE(adapter.path.find(std::string("/") + expected[i].serial + "-"), std::string::npos) << adapter.path;
+        EXPECT_TRUE(platform::FileNameOf(adapter.path).starts_with(std::string(expected[i].serial) + "-"))
+            << adapter.path;
         session.SelectAdapter(i);
         EXPECT_EQ(session.GetSelectedAdapter(), i);
         EXPECT_EQ(session.Get_PortState(), expected[i].generation);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/hidapi_backend.h"
-#include "platform/libusb_backend.h"
+#include "platform/posix/hidapi_backend.h"
+#include "platform/posix/libusb_backend.h"
 #include "sim/support/running_sim.h"
 
 namespace zel::platform {

@@ -1,16 +1,17 @@
 // The virtual bus as the simulator publishes it: identities per product, HID sharing, single
 // holders of pipes, and unplugging.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/private_dir.h"
 #include "platform/vbus_bulk_backend.h"
+#include "platform/vbus_files.h"
 #include "platform/vbus_hid_backend.h"
 #include "link/commands.h"
 #include "link/products.h"
@@ -73,12 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BusFiles, SocketNameCarriesTheIdentityAndTheDescriptionSitsBesideIt) {
     RunningSim sim({"pid=0x2004,serial=ABC_9"});
     ASSERT_TRUE(sim.Started());
-    const std::string socket = sim.Sim().BusDir() + "/ABC_9-VID_0416&PID_2004&MI_03.sock";
-    struct stat info {};
-    ASSERT_EQ(::lstat(socket.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISSOCK(info.st_mode));
-    ASSERT_EQ(::stat(sim.Sim().BusDir().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    const std::string socket = platform::JoinPath(sim.Sim().BusDir(), "ABC_9-VID_0416&PID_2004&MI_03.sock");
+    EXPECT_TRUE(platform::IsVbusEndpoint(socket)) << socket;
+    std::string why;
+    EXPECT_EQ(platform::CheckPrivateDir(sim.Sim().BusDir(), why), platform::FolderStatus::Fit) << why;
     std::vector<platform::HidDeviceInfo> hids;
     platform::ListingError error;
     ASSERT_TRUE(platform::VbusHidBackend(sim.Sim().BusDir()).Enumerate(hids, error));
@@ -209,11 +208,11 @@ TEST(Unplug, PendingAndLaterTransfersFailAtOnceAndTheFilesGo) {
     platform::ListingError error;
     ASSERT_TRUE(platform::VbusHidBackend(paths).Enumerate(hids, error));
     EXPECT_TRUE(hids.empty());
-    struct stat info {};
     for (const std::string& path : sim.Sim().DevicePaths(0)) {
-        EXPECT_NE(::lstat(path.c_str(), &info), 0) << path;
+        std::error_code ignored;
+        EXPECT_FALSE(std::filesystem::exists(path, ignored)) << path;
         const std::string description = path.substr(0, path.size() - 5) + ".dev";
-        EXPECT_NE(::lstat(description.c_str(), &info), 0) << description;
+        EXPECT_FALSE(std::filesystem::exists(description, ignored)) << description;
     }
     EXPECT_EQ(platform::VbusHidBackend(paths).Open(sim.Sim().DevicePaths(0)[1]).status, OpenStatus::Failed);
 

@@ -1,13 +1,18 @@
 #pragma once
 // A private object namespace for one test: a fresh folder named by ZEL_OBJECTS_DIR for the test
-// and every child it starts, removed afterwards.
+// and every child it starts, removed afterwards. On Windows the objects are the kernel's and no
+// folder holds them: the fresh name there only sets the test's objects apart (ObjectFiles is
+// Linux's alone).
 
+#if !defined(_WIN32)
 #include <dirent.h>
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,19 @@
 
 namespace zel::test {
 
+#if defined(_WIN32)
+class ObjectsFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        m_folder = "objects-" + std::to_string(random()) + "-" + std::to_string(random());
+        ASSERT_EQ(::_putenv_s(platform::kObjectsDirVariable, m_folder.c_str()), 0);
+    }
+    void TearDown() override { ::_putenv_s(platform::kObjectsDirVariable, ""); }
+
+    std::string m_folder;
+};
+#else
 class ObjectsFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,5 +65,6 @@ protected:
     std::string m_base;
     std::string m_folder;
 };
+#endif
 
 }  // namespace zel::test

@@ -13,13 +13,21 @@ public:
     // A null `value` clears the variable.
     ScopedEnv(const char* name, const char* value) : m_name(name) {
         if (const char* old = std::getenv(name)) m_old = old;
-        value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
+        Set(name, value);
     }
-    ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+    ~ScopedEnv() { Set(m_name, m_old ? m_old->c_str() : nullptr); }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
+    static void Set(const char* name, const char* value) {
+#if defined(_WIN32)
+        ::_putenv_s(name, value != nullptr ? value : "");  // an empty value removes it there
+#else
+        value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
+#endif
+    }
+
     const char* m_name;
     std::optional<std::string> m_old;
 };

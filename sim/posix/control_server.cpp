@@ -8,8 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "platform/vbus_layout.h"
+#include "sim/accept_pause.h"
 
 namespace zel::sim {
 namespace {
@@ -27,12 +30,45 @@ sockaddr_un AddressOf(const std::string& path) {
 
 }  // namespace
 
+// A listening Unix stream socket and its clients, watched by the loop.
+struct ControlServer::Channel {
+    Channel(EventLoop& loop, std::string path, Executor execute)
+        : m_loop(loop), m_path(std::move(path)), m_execute(std::move(execute)), m_acceptPause(loop) {}
+    ~Channel() { Close(); }
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    bool Open(std::string& error);
+    void Close();
+    struct Client {
+        std::string input;
+        std::string output;
+        bool closing = false;  // the client finished sending; close once the answers are out
+    };
+    void Accept();
+    void OnClientEvent(int fd, short revents);
+    void Flush(int fd);
+    void CloseClient(int fd);
+
+    EventLoop& m_loop;
+    std::string m_path;
+    Executor m_execute;
+    int m_listen = -1;
+    ino_t m_inode = 0;
+    std::map<int, Client> m_clients;
+    AcceptPause m_acceptPause;  // while the process has no descriptor to spare
+};
+
 ControlServer::ControlServer(EventLoop& loop, std::string path, Executor execute)
-    : m_loop(loop), m_path(std::move(path)), m_execute(std::move(execute)), m_acceptPause(loop) {}
+    : m_channel(std::make_unique<Channel>(loop, std::move(path), std::move(execute))) {}
 
-ControlServer::~ControlServer() { Close(); }
+ControlServer::~ControlServer() = default;
 
-bool ControlServer::Open(std::string& error) {
+bool ControlServer::Open(std::string& error) { return m_channel->Open(error); }
+
+void ControlServer::Close() { m_channel->Close(); }
+
+bool ControlServer::Channel::Open(std::string& error) {
     if (!platform::FitsUnixSocketPath(m_path)) {
         error = "control path too long for a socket: " + m_path;
         return false;
@@ -70,7 +106,7 @@ bool ControlServer::Open(std::string& error) {
     return true;
 }
 
-void ControlServer::Close() {
+void ControlServer::Channel::Close() {
     if (m_listen < 0) return;
     struct stat info {};
     if (::lstat(m_path.c_str(), &info) == 0 && info.st_ino == m_inode) ::unlink(m_path.c_str());
@@ -81,7 +117,7 @@ void ControlServer::Close() {
     while (!m_clients.empty()) CloseClient(m_clients.begin()->first);
 }
 
-void ControlServer::Accept() {
+void ControlServer::Channel::Accept() {
     for (;;) {
         const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
@@ -99,7 +135,7 @@ void ControlServer::Accept() {
     }
 }
 
-void ControlServer::OnClientEvent(int fd, short revents) {
+void ControlServer::Channel::OnClientEvent(int fd, short revents) {
     if ((revents & POLLOUT) != 0) Flush(fd);
     if (m_clients.count(fd) == 0) return;
     if ((revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
@@ -135,7 +171,7 @@ void ControlServer::OnClientEvent(int fd, short revents) {
     Flush(fd);
 }
 
-void ControlServer::Flush(int fd) {
+void ControlServer::Channel::Flush(int fd) {
     const auto it = m_clients.find(fd);
     if (it == m_clients.end()) return;
     Client& client = it->second;
@@ -157,7 +193,7 @@ void ControlServer::Flush(int fd) {
     m_loop.SetEvents(fd, static_cast<short>(client.output.empty() ? wanted : wanted | POLLOUT));
 }
 
-void ControlServer::CloseClient(int fd) {
+void ControlServer::Channel::CloseClient(int fd) {
     m_loop.Unwatch(fd);
     ::close(fd);
     m_clients.erase(fd);

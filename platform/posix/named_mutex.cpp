@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <ctime>
 #include <new>
+#include <utility>
 
+#include "platform/posix/named_object.h"
 #include "platform/thread_id.h"
 
 namespace zel::platform {
@@ -61,24 +63,33 @@ timespec DeadlineAfter(int timeoutMs) {
 
 }  // namespace
 
+struct NamedMutex::Handle {
+    std::shared_ptr<NamedObject> object;
+    MutexRecord* record;
+};
+
+NamedMutex::NamedMutex() = default;
+NamedMutex::~NamedMutex() { Close(); }
+
 ObjectOpenStatus NamedMutex::Open(std::string_view name) {
     Close();
     ObjectOpenStatus status = ObjectOpenStatus::Failed;
-    m_object = NamedObject::Open(ObjectKind::Mutex, name, sizeof(MutexRecord), &InitialiseMutexRecord,
-                                 &OwnedByThisProcess, status, m_lastError);
-    m_pRecord = m_object ? static_cast<MutexRecord*>(m_object->Payload()) : nullptr;
-    if (m_object) m_lastError.clear();
+    auto object = NamedObject::Open(ObjectKind::Mutex, name, sizeof(MutexRecord), &InitialiseMutexRecord,
+                                    &OwnedByThisProcess, status, m_lastError);
+    if (object) {
+        auto* record = static_cast<MutexRecord*>(object->Payload());
+        m_handle = std::make_unique<Handle>(Handle{std::move(object), record});
+        m_lastError.clear();
+    }
     return status;
 }
 
-void NamedMutex::Close() {
-    m_pRecord = nullptr;
-    m_object.reset();
-}
+void NamedMutex::Close() { m_handle.reset(); }
 
 NamedMutex::WaitResult NamedMutex::Wait(int timeoutMs) {
-    if (m_pRecord == nullptr) return WaitResult::Failed;
-    pthread_mutex_t* mutex = &m_pRecord->mutex;
+    if (m_handle == nullptr) return WaitResult::Failed;
+    MutexRecord* const record = m_handle->record;
+    pthread_mutex_t* mutex = &record->mutex;
     int rc = 0;
     if (timeoutMs == 0) {
         rc = ::pthread_mutex_trylock(mutex);
@@ -90,16 +101,16 @@ NamedMutex::WaitResult NamedMutex::Wait(int timeoutMs) {
     }
     switch (rc) {
         case 0:
-            m_pRecord->ownerProcess.store(CurrentProcessId(), std::memory_order_relaxed);
-            m_pRecord->ownerThread.store(CurrentThreadId(), std::memory_order_relaxed);
-            m_pRecord->depth.fetch_add(1, std::memory_order_relaxed);
+            record->ownerProcess.store(CurrentProcessId(), std::memory_order_relaxed);
+            record->ownerThread.store(CurrentThreadId(), std::memory_order_relaxed);
+            record->depth.fetch_add(1, std::memory_order_relaxed);
             return WaitResult::Signalled;
         case EOWNERDEAD:
             // The owner died holding it; we hold it now, taken once, and it stays usable.
             ::pthread_mutex_consistent(mutex);
-            m_pRecord->ownerProcess.store(CurrentProcessId(), std::memory_order_relaxed);
-            m_pRecord->ownerThread.store(CurrentThreadId(), std::memory_order_relaxed);
-            m_pRecord->depth.store(1, std::memory_order_relaxed);
+            record->ownerProcess.store(CurrentProcessId(), std::memory_order_relaxed);
+            record->ownerThread.store(CurrentThreadId(), std::memory_order_relaxed);
+            record->depth.store(1, std::memory_order_relaxed);
             return WaitResult::Abandoned;
         case EBUSY:
         case ETIMEDOUT:
@@ -110,21 +121,22 @@ NamedMutex::WaitResult NamedMutex::Wait(int timeoutMs) {
 }
 
 bool NamedMutex::Release() {
-    if (m_pRecord == nullptr) return false;
+    if (m_handle == nullptr) return false;
+    MutexRecord* const record = m_handle->record;
     // Only the owner ever stores its own ids here, so another thread never passes this test.
-    if (m_pRecord->ownerThread.load(std::memory_order_relaxed) != CurrentThreadId() ||
-        m_pRecord->ownerProcess.load(std::memory_order_relaxed) != CurrentProcessId()) {
+    if (record->ownerThread.load(std::memory_order_relaxed) != CurrentThreadId() ||
+        record->ownerProcess.load(std::memory_order_relaxed) != CurrentProcessId()) {
         return false;
     }
-    const std::uint32_t depth = m_pRecord->depth.load(std::memory_order_relaxed);
+    const std::uint32_t depth = record->depth.load(std::memory_order_relaxed);
     if (depth <= 1) {
-        m_pRecord->depth.store(0, std::memory_order_relaxed);
-        m_pRecord->ownerThread.store(0, std::memory_order_relaxed);
-        m_pRecord->ownerProcess.store(0, std::memory_order_relaxed);
+        record->depth.store(0, std::memory_order_relaxed);
+        record->ownerThread.store(0, std::memory_order_relaxed);
+        record->ownerProcess.store(0, std::memory_order_relaxed);
     } else {
-        m_pRecord->depth.store(depth - 1, std::memory_order_relaxed);
+        record->depth.store(depth - 1, std::memory_order_relaxed);
     }
-    if (::pthread_mutex_unlock(&m_pRecord->mutex) == 0) return true;
+    if (::pthread_mutex_unlock(&record->mutex) == 0) return true;
     // Our id was a stale one (a dead owner's thread id reused by us): the pthread mutex knows
     // better. What we cleared belonged to the dead owner; the next waiter resets it anyway.
     return false;

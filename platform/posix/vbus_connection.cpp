@@ -6,11 +6,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/vbus_layout.h"
 
@@ -47,12 +49,34 @@ private:
 
 }  // namespace
 
-VbusConnection::VbusConnection(int socketFd, int cancelFd) : m_socket(socketFd), m_cancel(cancelFd) {}
+// A SOCK_SEQPACKET socket and an eventfd that Cancel signals.
+struct VbusConnection::Channel {
+    Channel(int socketFd, int cancelFd) : m_socket(socketFd), m_cancel(cancelFd) {}
+    ~Channel() {
+        ::close(m_socket);
+        ::close(m_cancel);
+    }
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
 
-VbusConnection::~VbusConnection() {
-    ::close(m_socket);
-    ::close(m_cancel);
-}
+    IoResult Send(std::span<const std::uint8_t> message, unsigned timeoutMs);
+    // Waits for `events` on the socket: Ok when ready, else the reason it cannot go on. A
+    // hang-up wins over queued data unless `queuedFirst` (used for the greeting, which a busy
+    // device sends right before it closes).
+    IoResult WaitFor(short events, unsigned timeoutMs, bool queuedFirst);
+    IoResult ReceiveMessage(std::span<std::uint8_t> buffer, std::size_t& count, unsigned timeoutMs,
+                            bool queuedFirst);
+    void Cancel();
+
+    int m_socket;
+    int m_cancel;  // eventfd, signalled by Cancel
+    std::atomic<int> m_waiting{0};
+    bool m_gone = false;  // a hang-up was seen: every later call fails at once
+};
+
+VbusConnection::VbusConnection(std::unique_ptr<Channel> channel) : m_channel(std::move(channel)) {}
+
+VbusConnection::~VbusConnection() = default;
 
 OpenStatus VbusConnection::Connect(const std::string& path, unsigned timeoutMs,
                                    std::unique_ptr<VbusConnection>& connection,
@@ -72,7 +96,7 @@ OpenStatus VbusConnection::Connect(const std::string& path, unsigned timeoutMs,
         ::close(fd);
         return OpenStatus::Failed;
     }
-    std::unique_ptr<VbusConnection> made(new VbusConnection(fd, cancel));
+    auto channel = std::make_unique<Channel>(fd, cancel);
 
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -91,7 +115,7 @@ OpenStatus VbusConnection::Connect(const std::string& path, unsigned timeoutMs,
 
     std::uint8_t greeting[16];
     std::size_t count = 0;
-    const IoResult result = made->ReceiveMessage(
+    const IoResult result = channel->ReceiveMessage(
         greeting, count, static_cast<unsigned>(RemainingMs(deadline)), /*queuedFirst=*/true);
     if (result != IoResult::Ok) {
         error = "no greeting from " + path + " (" + IoResultName(result) + ")";
@@ -106,11 +130,11 @@ OpenStatus VbusConnection::Connect(const std::string& path, unsigned timeoutMs,
         error = "unexpected greeting from " + path;
         return OpenStatus::Failed;
     }
-    connection = std::move(made);
+    connection.reset(new VbusConnection(std::move(channel)));
     return OpenStatus::Ok;
 }
 
-IoResult VbusConnection::WaitFor(short events, unsigned timeoutMs, bool queuedFirst) {
+IoResult VbusConnection::Channel::WaitFor(short events, unsigned timeoutMs, bool queuedFirst) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         pollfd fds[2] = {{m_socket, events, 0}, {m_cancel, POLLIN, 0}};
@@ -134,7 +158,7 @@ IoResult VbusConnection::WaitFor(short events, unsigned timeoutMs, bool queuedFi
     }
 }
 
-IoResult VbusConnection::Send(std::span<const std::uint8_t> message, unsigned timeoutMs) {
+IoResult VbusConnection::Channel::Send(std::span<const std::uint8_t> message, unsigned timeoutMs) {
     if (m_gone) return IoResult::Disconnected;
     if (message.empty()) return IoResult::Error;
     WaitingScope waiting(m_waiting, m_cancel);
@@ -154,12 +178,18 @@ IoResult VbusConnection::Send(std::span<const std::uint8_t> message, unsigned ti
     }
 }
 
-IoResult VbusConnection::Receive(std::span<std::uint8_t> buffer, std::size_t& count,
-                                 unsigned timeoutMs) {
-    return ReceiveMessage(buffer, count, timeoutMs, /*queuedFirst=*/false);
+IoResult VbusConnection::Send(std::span<const std::uint8_t> message, unsigned timeoutMs) {
+    return m_channel->Send(message, timeoutMs);
 }
 
-IoResult VbusConnection::ReceiveMessage(std::span<std::uint8_t> buffer, std::size_t& count,
+IoResult VbusConnection::Receive(std::span<std::uint8_t> buffer, std::size_t& count,
+                                 unsigned timeoutMs) {
+    return m_channel->ReceiveMessage(buffer, count, timeoutMs, /*queuedFirst=*/false);
+}
+
+void VbusConnection::Cancel() { m_channel->Cancel(); }
+
+IoResult VbusConnection::Channel::ReceiveMessage(std::span<std::uint8_t> buffer, std::size_t& count,
                                         unsigned timeoutMs, bool queuedFirst) {
     count = 0;
     if (m_gone) return IoResult::Disconnected;
@@ -188,7 +218,7 @@ IoResult VbusConnection::ReceiveMessage(std::span<std::uint8_t> buffer, std::siz
     }
 }
 
-void VbusConnection::Cancel() {
+void VbusConnection::Channel::Cancel() {
     if (m_waiting.load() == 0) return;
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(m_cancel, &one, sizeof one);

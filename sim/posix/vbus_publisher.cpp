@@ -9,8 +9,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <utility>
 
 #include "link/framing.h"
+#include "sim/accept_pause.h"
 
 namespace zel::sim {
 namespace {
@@ -85,8 +89,59 @@ bool WriteFileAtomically(const std::string& path, const std::string& temporary,
 
 }  // namespace
 
+// A SOCK_SEQPACKET listening socket and its connections, watched by the loop.
+struct VbusPublisher::Carrier {
+    struct Connection {
+        std::deque<std::vector<std::uint8_t>> queue;
+    };
+
+    Carrier(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,
+            platform::VbusDescription description, TransferHandler onTransfer);
+    ~Carrier() { Unpublish(); }
+    Carrier(const Carrier&) = delete;
+    Carrier& operator=(const Carrier&) = delete;
+
+    bool Publish(std::string& error);
+    void Unpublish();
+    bool Published() const { return m_listen >= 0; }
+    void Send(std::vector<std::uint8_t> transfer);
+    std::string SocketPath() const;
+
+    void Accept();
+    void OnConnectionEvent(int fd, short revents);
+    void Enqueue(int fd, std::vector<std::uint8_t> transfer);
+    void Flush(int fd);
+    void CloseConnection(int fd);
+    std::string DescriptionPath() const;
+
+    EventLoop& m_loop;
+    std::string m_busDir;
+    platform::VbusDeviceName m_name;
+    platform::VbusDescription m_description;
+    TransferHandler m_onTransfer;
+    int m_listen = -1;
+    ino_t m_socketInode = 0;
+    std::map<int, Connection> m_connections;
+    int m_holder = -1;  // winusb and bulk: the one connection that holds the device
+    AcceptPause m_acceptPause;  // while the process has no descriptor to spare
+};
+
 VbusPublisher::VbusPublisher(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,
                              platform::VbusDescription description, TransferHandler onTransfer)
+    : m_carrier(std::make_unique<Carrier>(loop, std::move(busDir), std::move(name), description,
+                                          std::move(onTransfer))) {}
+
+VbusPublisher::~VbusPublisher() = default;
+
+bool VbusPublisher::Publish(std::string& error) { return m_carrier->Publish(error); }
+void VbusPublisher::Unpublish() { m_carrier->Unpublish(); }
+bool VbusPublisher::Published() const { return m_carrier->Published(); }
+void VbusPublisher::Send(std::vector<std::uint8_t> transfer) { m_carrier->Send(std::move(transfer)); }
+std::string VbusPublisher::SocketPath() const { return m_carrier->SocketPath(); }
+std::size_t VbusPublisher::ConnectionCount() const { return m_carrier->m_connections.size(); }
+
+VbusPublisher::Carrier::Carrier(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,
+                                platform::VbusDescription description, TransferHandler onTransfer)
     : m_loop(loop),
       m_busDir(std::move(busDir)),
       m_name(std::move(name)),
@@ -94,15 +149,13 @@ VbusPublisher::VbusPublisher(EventLoop& loop, std::string busDir, platform::Vbus
       m_onTransfer(std::move(onTransfer)),
       m_acceptPause(loop) {}
 
-VbusPublisher::~VbusPublisher() { Unpublish(); }
+std::string VbusPublisher::Carrier::SocketPath() const { return m_busDir + "/" + m_name.SocketFileName(); }
 
-std::string VbusPublisher::SocketPath() const { return m_busDir + "/" + m_name.SocketFileName(); }
-
-std::string VbusPublisher::DescriptionPath() const {
+std::string VbusPublisher::Carrier::DescriptionPath() const {
     return m_busDir + "/" + m_name.DescriptionFileName();
 }
 
-bool VbusPublisher::Publish(std::string& error) {
+bool VbusPublisher::Carrier::Publish(std::string& error) {
     if (Published()) return true;
     const std::string path = SocketPath();
     if (!platform::FitsUnixSocketPath(path)) {
@@ -142,7 +195,7 @@ bool VbusPublisher::Publish(std::string& error) {
     return true;
 }
 
-void VbusPublisher::Unpublish() {
+void VbusPublisher::Carrier::Unpublish() {
     if (!Published()) return;
     // The description goes first, so that a scan never finds a description without its socket.
     ::unlink(DescriptionPath().c_str());
@@ -156,7 +209,7 @@ void VbusPublisher::Unpublish() {
     while (!m_connections.empty()) CloseConnection(m_connections.begin()->first);
 }
 
-void VbusPublisher::Accept() {
+void VbusPublisher::Carrier::Accept() {
     for (;;) {
         const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
@@ -192,7 +245,7 @@ void VbusPublisher::Accept() {
     }
 }
 
-void VbusPublisher::OnConnectionEvent(int fd, short revents) {
+void VbusPublisher::Carrier::OnConnectionEvent(int fd, short revents) {
     if ((revents & POLLOUT) != 0) Flush(fd);
     if ((revents & POLLIN) != 0) {
         std::uint8_t buffer[kReceiveBuffer];
@@ -212,7 +265,7 @@ void VbusPublisher::OnConnectionEvent(int fd, short revents) {
     if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) CloseConnection(fd);
 }
 
-void VbusPublisher::Send(std::vector<std::uint8_t> transfer) {
+void VbusPublisher::Carrier::Send(std::vector<std::uint8_t> transfer) {
     if (m_description.kind != VbusKind::Hid) {
         if (m_holder >= 0) Enqueue(m_holder, std::move(transfer));
         return;
@@ -222,7 +275,7 @@ void VbusPublisher::Send(std::vector<std::uint8_t> transfer) {
     for (const int fd : fds) Enqueue(fd, transfer);
 }
 
-void VbusPublisher::Enqueue(int fd, std::vector<std::uint8_t> transfer) {
+void VbusPublisher::Carrier::Enqueue(int fd, std::vector<std::uint8_t> transfer) {
     const auto it = m_connections.find(fd);
     if (it == m_connections.end()) return;
     auto& queue = it->second.queue;
@@ -243,7 +296,7 @@ void VbusPublisher::Enqueue(int fd, std::vector<std::uint8_t> transfer) {
     Flush(fd);
 }
 
-void VbusPublisher::Flush(int fd) {
+void VbusPublisher::Carrier::Flush(int fd) {
     const auto it = m_connections.find(fd);
     if (it == m_connections.end()) return;
     auto& queue = it->second.queue;
@@ -260,7 +313,7 @@ void VbusPublisher::Flush(int fd) {
     m_loop.SetEvents(fd, static_cast<short>(queue.empty() ? POLLIN : POLLIN | POLLOUT));
 }
 
-void VbusPublisher::CloseConnection(int fd) {
+void VbusPublisher::Carrier::CloseConnection(int fd) {
     m_loop.Unwatch(fd);
     ::close(fd);
     m_connections.erase(fd);

@@ -1,4 +1,4 @@
-#include "platform/hidapi_backend.h"
+#include "platform/posix/hidapi_backend.h"
 
 #include <hidapi.h>
 

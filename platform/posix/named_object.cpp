@@ -1,4 +1,4 @@
-#include "platform/named_object.h"
+#include "platform/posix/named_object.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

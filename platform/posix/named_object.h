@@ -32,17 +32,9 @@
 #include <string_view>
 
 #include "platform/object_namespace.h"
+#include "platform/object_open_status.h"
 
 namespace zel::platform {
-
-enum class ObjectOpenStatus {
-    Created,       // no object of that name existed; this call made it (content zeroed, then initialised)
-    Existed,       // the object existed (in this or another process) and was opened
-    AccessDenied,  // the name is taken by a file this user may not use as an object (another
-                   // owner, a link, a folder, ...); no handle
-    Failed,        // any other failure (namespace folder refused, unusable name, system error,
-                   // an existing object of another size); no handle
-};
 
 class NamedObject {
 public:

@@ -64,13 +64,13 @@ bool FolderHold::Take(const std::string& path, std::string& error) {
         ::close(fd);
         return false;
     }
-    m_fd = fd;
+    m_hold = fd;
     return true;
 }
 
 void FolderHold::Release() {
-    if (m_fd >= 0) ::close(m_fd);  // closing the last descriptor lets go of the lock
-    m_fd = -1;
+    if (Holds()) ::close(static_cast<int>(m_hold));  // closing the last descriptor lets go of the lock
+    m_hold = kNotHeld;
 }
 
 }  // namespace zel::platform

@@ -1,0 +1,11 @@
+#pragma once
+// The wall clock's local time of day, for the demo firmware's clock (the system's own call: POSIX
+// localtime_r, Windows localtime_s).
+
+#include <ctime>
+
+namespace zel::sim {
+
+std::tm LocalTimeNow();
+
+}  // namespace zel::sim

@@ -1,0 +1,12 @@
+#include "sim/local_time.h"
+
+namespace zel::sim {
+
+std::tm LocalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return local;
+}
+
+}  // namespace zel::sim
