@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/private_dir.h"
+#include "platform/usb_io.h"
 
 namespace zel::platform {
 
@@ -32,6 +33,10 @@ inline constexpr std::string_view kVbusReplyBusy = "BUSY";
 inline constexpr std::string_view kVbusSocketSuffix = ".sock";
 inline constexpr std::string_view kVbusDescriptionSuffix = ".dev";
 inline constexpr unsigned kVbusMaxPacketSize = 1024;  // largest in/out accepted in a description
+
+// What a device end's first message, `said`, means for opening it: Ok, Busy (another program holds
+// it) or Failed; `error` names the endpoint `path` otherwise.
+OpenStatus VbusGreetingStatus(std::string_view said, const std::string& path, std::string& error);
 
 // The contents of a .dev file.
 struct VbusDescription {

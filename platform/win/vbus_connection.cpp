@@ -227,17 +227,10 @@ OpenStatus VbusConnection::Connect(const std::string& path, unsigned timeoutMs,
         error = "no greeting from " + path + " (" + IoResultName(result) + ")";
         return OpenStatus::Failed;
     }
-    const std::string_view said(reinterpret_cast<const char*>(greeting), count);
-    if (said == kVbusReplyBusy) {
-        error = path + " is held by another program";
-        return OpenStatus::Busy;
-    }
-    if (said != kVbusReplyOk) {
-        error = "unexpected greeting from " + path;
-        return OpenStatus::Failed;
-    }
-    connection.reset(new VbusConnection(std::move(channel)));
-    return OpenStatus::Ok;
+    const OpenStatus status =
+        VbusGreetingStatus(std::string_view(reinterpret_cast<const char*>(greeting), count), path, error);
+    if (status == OpenStatus::Ok) connection.reset(new VbusConnection(std::move(channel)));
+    return status;
 }
 
 IoResult VbusConnection::Send(std::span<const std::uint8_t> message, unsigned timeoutMs) {
