@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "link/framing.h"
+#include "sim/reader_queue.h"
 #include "sim/accept_pause.h"
 
 namespace zel::sim {
@@ -21,17 +22,6 @@ namespace {
 
 using platform::VbusKind;
 
-constexpr std::size_t kMaxQueuedTransfers = 1024;
-// A HID handle keeps a short queue of input reports (hidraw keeps 64) and drops the oldest when
-// its reader falls behind. Shorter than the 128 reply tags, so a slow reader can never take an
-// old reply for a new one; the socket itself is kept small so that it holds only a few more.
-constexpr std::size_t kMaxQueuedHidReports = 48;
-// A host drains its HID handle before it sends (whatever the kernel holds for it is readable at
-// once), but reports still queued here reach the handle only later, after such a drain. A command
-// may send many packets for one reply (the streamed write), so the count alone does not keep an
-// old report from carrying the tag of a later command: only reports whose tag lies within half the
-// tag range of the newest report stay queued.
-constexpr unsigned kHidReportTagWindow = link::kTagModulus / 2;
 constexpr int kHidSocketBuffer = 1;  // the kernel raises it to its minimum
 constexpr int kListenBacklog = 16;
 constexpr int kMaxMessagesPerWake = 64;  // keeps one busy connection from starving the rest
@@ -92,7 +82,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& temporary,
 // A SOCK_SEQPACKET listening socket and its connections, watched by the loop.
 struct VbusPublisher::Carrier {
     struct Connection {
-        std::deque<std::vector<std::uint8_t>> queue;
+        TransferQueue queue;
     };
 
     Carrier(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,
@@ -278,21 +268,7 @@ void VbusPublisher::Carrier::Send(std::vector<std::uint8_t> transfer) {
 void VbusPublisher::Carrier::Enqueue(int fd, std::vector<std::uint8_t> transfer) {
     const auto it = m_connections.find(fd);
     if (it == m_connections.end()) return;
-    auto& queue = it->second.queue;
-    const std::size_t limit =
-        m_description.kind == VbusKind::Hid ? kMaxQueuedHidReports : kMaxQueuedTransfers;
-    if (queue.size() >= limit) queue.pop_front();  // a reader that fell behind
-    queue.push_back(std::move(transfer));
-    if (m_description.kind == VbusKind::Hid) {
-        const auto tagOf = [](const std::vector<std::uint8_t>& report) -> unsigned {
-            return report.size() > 1 ? report[1] & link::kTagSequenceMask : 0u;  // after the report ID
-        };
-        const unsigned newest = tagOf(queue.back());
-        while (queue.size() > 1 &&
-               (newest + link::kTagModulus - tagOf(queue.front())) % link::kTagModulus >= kHidReportTagWindow) {
-            queue.pop_front();
-        }
-    }
+    QueueForReader(it->second.queue, m_description.kind, std::move(transfer));
     Flush(fd);
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "link/framing.h"
+#include "sim/reader_queue.h"
 #include "platform/vbus_files.h"
 #include "platform/win/user_security.h"
 #include "platform/win/vbus_pipe.h"
@@ -21,12 +22,6 @@ namespace {
 
 namespace win = platform::win;
 using platform::VbusKind;
-
-constexpr std::size_t kMaxQueuedTransfers = 1024;
-// As on Linux: a HID handle keeps a short queue of input reports and drops the oldest when its
-// reader falls behind; only reports whose tag lies within half the tag range of the newest stay.
-constexpr std::size_t kMaxQueuedHidReports = 48;
-constexpr unsigned kHidReportTagWindow = link::kTagModulus / 2;
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
     const std::string temporary = path + ".tmp";
@@ -85,7 +80,7 @@ struct VbusPublisher::Carrier {
         Transfer connect, read, write;
         std::uint8_t readBuffer[win::kPipeMessageCapacity];
         std::vector<std::uint8_t> writing;
-        std::deque<std::vector<std::uint8_t>> queue;
+        TransferQueue queue;
         bool connected = false;
         bool refused = false;   // greeted "BUSY": waits only for its client to go
         bool dropping = false;  // the rest of a message larger than any transfer is read and dropped
@@ -312,20 +307,7 @@ void VbusPublisher::Carrier::Send(std::vector<std::uint8_t> transfer) {
 void VbusPublisher::Carrier::Enqueue(std::uint64_t id, std::vector<std::uint8_t> transfer) {
     Instance* instance = Find(id);
     if (instance == nullptr) return;
-    auto& queue = instance->queue;
-    const std::size_t limit = m_description.kind == VbusKind::Hid ? kMaxQueuedHidReports : kMaxQueuedTransfers;
-    if (queue.size() >= limit) queue.pop_front();  // a reader that fell behind
-    queue.push_back(std::move(transfer));
-    if (m_description.kind == VbusKind::Hid) {
-        const auto tagOf = [](const std::vector<std::uint8_t>& report) -> unsigned {
-            return report.size() > 1 ? report[1] & link::kTagSequenceMask : 0u;  // after the report ID
-        };
-        const unsigned newest = tagOf(queue.back());
-        while (queue.size() > 1 &&
-               (newest + link::kTagModulus - tagOf(queue.front())) % link::kTagModulus >= kHidReportTagWindow) {
-            queue.pop_front();
-        }
-    }
+    QueueForReader(instance->queue, m_description.kind, std::move(transfer));
     Flush(id);
 }
 
