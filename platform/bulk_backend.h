@@ -1,7 +1,8 @@
 #pragma once
 // The bulk backend: what the WinUSB and bulk-driver transports need of devices that carry their
 // command channel on a pair of bulk endpoints. Implemented over the virtual USB bus
-// (vbus_bulk_backend.h) and, for real adapters, over libusb.
+// (vbus_bulk_backend.h) and, for real adapters, over libusb (Linux) or WinUSB and the maker's bulk
+// driver (Windows).
 //
 // Threads: one thread at a time uses a device handle for Read and Write; Cancel may be called from
 // any thread. Enumerate and Open may run on any thread.
@@ -30,8 +31,11 @@ struct BulkDeviceInfo {
     std::uint16_t vendorId = 0;      // from the device descriptor
     std::uint16_t productId = 0;
     int interfaceNumber = -1;
-    std::uint16_t inPacketSize = 0;  // bytes of one transfer, device to host
-    std::uint16_t outPacketSize = 0; // bytes of one transfer, host to device
+    // Bytes of one transfer, device to host and host to device. An opened device always tells
+    // them; a listing may give 0 where the system tells them only once the device is open (WinUSB
+    // on Windows).
+    std::uint16_t inPacketSize = 0;
+    std::uint16_t outPacketSize = 0;
     std::string serialNumber;        // may be empty
 };
 
@@ -72,7 +76,8 @@ class IBulkBackend {
 public:
     virtual ~IBulkBackend() = default;
 
-    // Lists the present interfaces of one kind, in a stable order (by path).
+    // Lists the present interfaces of one kind, in a stable order (by path on Linux and on the
+    // bus; the system's enumeration order on Windows).
     // True with the list (possibly empty) on success; false with a clear reason in `error` when
     // the system's device list cannot be read (an unsafe bus folder also in error.unsafeFolders,
     // as for HID). Interfaces that cannot be described are left out.

@@ -1,6 +1,7 @@
 #pragma once
 // The HID backend: what the HID transport needs of the system's HID devices. Implemented over the
-// virtual USB bus (vbus_hid_backend.h) and, for real adapters, over hidraw.
+// virtual USB bus (vbus_hid_backend.h) and, for real adapters, over hidraw (Linux) or the HID class
+// driver (Windows).
 //
 // Threads: one thread at a time uses a device handle for Read and Write; Cancel may be called from
 // any thread. Enumerate and Open may run on any thread.
@@ -66,7 +67,8 @@ class IHidBackend {
 public:
     virtual ~IHidBackend() = default;
 
-    // Lists the HID interfaces present now, in a stable order (by path).
+    // Lists the HID interfaces present now, in a stable order (by path on Linux and on the bus;
+    // the system's enumeration order on Windows).
     // True with the list (possibly empty) on success; false with a clear reason in `error` when
     // the system's device list cannot be read (for the virtual bus: a bus folder that is not the
     // user's own private folder, which is also named in error.unsafeFolders). Interfaces that

@@ -18,6 +18,7 @@ const char* OpenStatusName(OpenStatus status) {
         case OpenStatus::Ok: return "ok";
         case OpenStatus::Busy: return "busy";
         case OpenStatus::Failed: return "open failed";
+        case OpenStatus::Unusable: return "unusable";
     }
     return "unknown";
 }

@@ -34,6 +34,8 @@ enum class OpenStatus {
     Ok,
     Busy,    // the device exists but another program holds it (one holder at a time)
     Failed,  // the device is absent, or cannot be opened for another reason
+    Unusable,  // it opened, but does not offer the command channel its kind must (a WinUSB device
+               // that cannot be initialised, or has no readable descriptor or no bulk pipe pair)
 };
 
 // Short English names for messages and test output ("ok", "time-out", "disconnected", ...).

@@ -27,6 +27,12 @@ bool CWinUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
     bool initialised = true;
     for (const platform::BulkDeviceInfo& info : present) {
         platform::BulkOpenResult opened = m_pBackend->Open(info.path);
+        // Opened but not usable: one such device fails the whole open (the session then looks
+        // on the other transports).
+        if (opened.status == platform::OpenStatus::Unusable) {
+            initialised = false;
+            continue;
+        }
         if (opened.status != platform::OpenStatus::Ok || opened.device == nullptr) {
             m_bOpenFailed = 1;
             // Held elsewhere: reported by the transport whose products it is (the listing tells

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "link/products.h"
+#include "platform/bulk_pipes.h"
 
 namespace zel::platform {
 
@@ -34,34 +35,21 @@ constexpr std::uint8_t kCommandInterface = 0;
 constexpr std::uint8_t kVendorSpecificClass = 0xFF;
 constexpr int kEventSliceUs = 50000;
 
-struct Endpoints {
-    std::uint8_t in = 0;
-    std::uint8_t out = 0;
-    std::uint16_t inPacketSize = 0;
-    std::uint16_t outPacketSize = 0;
-};
-
-// Interface 0 of the active configuration: vendor-specific, with a bulk IN and a bulk OUT
-// endpoint (a later endpoint of the same direction replaces an earlier one).
-bool FindCommandEndpoints(libusb_device* device, Endpoints& endpoints) {
+// Interface 0 of the active configuration: vendor-specific, with a bulk IN and a bulk OUT pipe.
+bool FindCommandEndpoints(libusb_device* device, BulkPipePair& pipes) {
     libusb_config_descriptor* config = nullptr;
     if (libusb_get_active_config_descriptor(device, &config) != 0 || config == nullptr) return false;
     bool found = false;
     if (config->bNumInterfaces > kCommandInterface && config->interface[kCommandInterface].num_altsetting > 0) {
         const libusb_interface_descriptor& setting = config->interface[kCommandInterface].altsetting[0];
         if (setting.bInterfaceClass == kVendorSpecificClass) {
+            std::vector<UsbEndpoint> endpoints;
             for (int e = 0; e < setting.bNumEndpoints; ++e) {
                 const libusb_endpoint_descriptor& endpoint = setting.endpoint[e];
-                if ((endpoint.bmAttributes & 0x3) != LIBUSB_TRANSFER_TYPE_BULK) continue;
-                if ((endpoint.bEndpointAddress & LIBUSB_ENDPOINT_IN) != 0) {
-                    endpoints.in = endpoint.bEndpointAddress;
-                    endpoints.inPacketSize = endpoint.wMaxPacketSize;
-                } else {
-                    endpoints.out = endpoint.bEndpointAddress;
-                    endpoints.outPacketSize = endpoint.wMaxPacketSize;
-                }
+                endpoints.push_back({static_cast<std::uint8_t>(endpoint.bmAttributes & 0x3),
+                                     endpoint.bEndpointAddress, endpoint.wMaxPacketSize});
             }
-            found = endpoints.in != 0 && endpoints.out != 0;
+            found = ChooseBulkPipes(endpoints, pipes);
         }
     }
     libusb_free_config_descriptor(config);
@@ -81,7 +69,7 @@ std::string PathOf(libusb_device* device) {
 
 // The adapter's command interface, as a device of the list describes it; false when it is not one.
 bool Describe(libusb_device* device, const std::vector<std::uint16_t>& vendorIds, BulkDeviceInfo& info,
-              Endpoints& endpoints) {
+              BulkPipePair& endpoints) {
     libusb_device_descriptor descriptor{};
     if (libusb_get_device_descriptor(device, &descriptor) != 0) return false;
     if (std::find(vendorIds.begin(), vendorIds.end(), descriptor.idVendor) == vendorIds.end()) return false;
@@ -91,8 +79,8 @@ bool Describe(libusb_device* device, const std::vector<std::uint16_t>& vendorIds
     info.vendorId = descriptor.idVendor;
     info.productId = descriptor.idProduct;
     info.interfaceNumber = kCommandInterface;
-    info.inPacketSize = endpoints.inPacketSize;
-    info.outPacketSize = endpoints.outPacketSize;
+    info.inPacketSize = endpoints.in.maxPacketSize;
+    info.outPacketSize = endpoints.out.maxPacketSize;
     return true;
 }
 
@@ -109,7 +97,7 @@ IoResult ResultOf(int status) {
 class LibusbDevice final : public IBulkDevice {
 public:
     LibusbDevice(std::shared_ptr<LibusbBackend::Context> context, libusb_device_handle* handle,
-                 BulkDeviceInfo info, Endpoints endpoints)
+                 BulkDeviceInfo info, BulkPipePair endpoints)
         : m_context(std::move(context)), m_handle(handle), m_info(std::move(info)), m_endpoints(endpoints) {}
 
     ~LibusbDevice() override {
@@ -121,7 +109,7 @@ public:
         if (packet.empty()) return IoResult::Error;
         std::size_t moved = 0;
         // libusb takes a non-const buffer for both directions; an OUT transfer only reads it.
-        const IoResult result = Transfer(m_endpoints.out, const_cast<std::uint8_t*>(packet.data()),
+        const IoResult result = Transfer(m_endpoints.out.address, const_cast<std::uint8_t*>(packet.data()),
                                          packet.size(), moved, timeoutMs);
         if (result == IoResult::Ok && moved != packet.size()) return IoResult::Error;
         return result;
@@ -130,7 +118,7 @@ public:
     IoResult Read(std::span<std::uint8_t> buffer, std::size_t& count, unsigned timeoutMs) override {
         count = 0;
         if (buffer.empty()) return IoResult::Error;
-        return Transfer(m_endpoints.in, buffer.data(), buffer.size(), count, timeoutMs);
+        return Transfer(m_endpoints.in.address, buffer.data(), buffer.size(), count, timeoutMs);
     }
 
     void Cancel() override { m_cancel = true; }
@@ -177,7 +165,7 @@ private:
     std::shared_ptr<LibusbBackend::Context> m_context;
     libusb_device_handle* m_handle;
     BulkDeviceInfo m_info;
-    Endpoints m_endpoints;
+    BulkPipePair m_endpoints;
     std::atomic<bool> m_cancel{false};
     bool m_gone = false;
 };
@@ -206,7 +194,7 @@ bool LibusbBackend::Enumerate(BulkKind kind, std::vector<BulkDeviceInfo>& device
     }
     for (ssize_t i = 0; i < count; ++i) {
         BulkDeviceInfo info;
-        Endpoints endpoints;
+        BulkPipePair endpoints;
         if (Describe(list[i], m_vendorIds, info, endpoints)) devices.push_back(std::move(info));
     }
     libusb_free_device_list(list, 1);
@@ -229,7 +217,7 @@ BulkOpenResult LibusbBackend::Open(const std::string& path) {
     }
     libusb_device* device = nullptr;
     BulkDeviceInfo info;
-    Endpoints endpoints;
+    BulkPipePair endpoints;
     for (ssize_t i = 0; i < count && device == nullptr; ++i) {
         if (Describe(list[i], m_vendorIds, info, endpoints) && info.path == path) device = list[i];
     }

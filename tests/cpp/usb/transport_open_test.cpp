@@ -202,17 +202,34 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"hid_failed", "hid", 0x5202, OpenStatus::Failed, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(TransportOpenTest, AWinUsbDeviceWithoutBothPipesFailsTheWholeOpen) {
+// One device that opens but cannot carry the channel fails the whole WinUSB open, whether the
+// backend says so (Unusable) or its description lacks a pipe.
+struct UnusableCase {
+    const char* name;
+    OpenStatus status;
+    std::uint16_t outPacketSize;
+};
+
+class UnusableWinUsbTest : public TransportOpenTest, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableWinUsbTest, OneUnusableDeviceFailsTheWholeOpen) {
     auto backend = std::make_shared<testing::ScriptedBulkBackend>();
     backend->Add(BulkInfo("usb:1-1:0", BulkKind::WinUsb, 0x5200, 512));
-    platform::BulkDeviceInfo noOut = BulkInfo("usb:1-2:0", BulkKind::WinUsb, 0x5200, 512);
-    noOut.outPacketSize = 0;
-    backend->Add(noOut);
+    platform::BulkDeviceInfo unusable = BulkInfo("usb:1-2:0", BulkKind::WinUsb, 0x5200, 512);
+    unusable.outPacketSize = GetParam().outPacketSize;
+    backend->Add(unusable, GetParam().status);
     CWinUSB winUsb(backend);
     EXPECT_FALSE(winUsb.Open(1, kWinUsbGen1, 1));
     EXPECT_EQ(winUsb.GetDeviceCount(), 0u);
     EXPECT_EQ(winUsb.GetPacketSize(0), 0);
+    EXPECT_EQ(winUsb.GetOpenFailed(), 0) << "it did open: not a device held elsewhere";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, UnusableWinUsbTest,
+    ::testing::Values(UnusableCase{"no_out_pipe", OpenStatus::Ok, 0},
+                      UnusableCase{"not_initialised", OpenStatus::Unusable, 512}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // ---- Bulk driver -------------------------------------------------------------------------------
 
