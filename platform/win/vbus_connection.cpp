@@ -15,6 +15,7 @@
 
 #include "platform/vbus_files.h"
 #include "platform/vbus_layout.h"
+#include "platform/win/overlapped_transfers.h"
 #include "platform/win/user_security.h"
 #include "platform/win/vbus_pipe.h"
 #include "platform/win/wide_text.h"
@@ -35,93 +36,47 @@ bool IsHangUp(DWORD code) {
 
 }  // namespace
 
-// The pipe, one event per direction's overlapped transfer, and the cancel event.
+// The pipe and its overlapped transfers.
 struct VbusConnection::Channel {
-    explicit Channel(HANDLE pipe)
-        : m_pipe(pipe), m_cancel(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-          m_readDone(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-          m_writeDone(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~Channel() {
-        ::CloseHandle(m_pipe);
-        for (HANDLE event : {m_cancel, m_readDone, m_writeDone}) {
-            if (event != nullptr) ::CloseHandle(event);
-        }
-    }
+    explicit Channel(HANDLE pipe) : m_pipe(pipe) {}
+    ~Channel() { ::CloseHandle(m_pipe); }
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
 
-    bool Ready() const { return m_cancel != nullptr && m_readDone != nullptr && m_writeDone != nullptr; }
+    bool Ready() const { return m_transfers.Ready(); }
 
     IoResult Send(std::span<const std::uint8_t> message, unsigned timeoutMs);
     IoResult ReceiveMessage(std::span<std::uint8_t> buffer, std::size_t& count, unsigned timeoutMs);
-    void Cancel();
+    void Cancel() { m_transfers.Cancel(); }
 
-    // Waits for an overlapped transfer started on `done`; on a time-out or cancel it is taken back
-    // (a transfer that completed meanwhile still counts). `moved` is what it moved.
-    IoResult Complete(OVERLAPPED& overlapped, DWORD timeoutMs, DWORD& moved, DWORD& code);
+    win::TransferEnd Transfer(win::OverlappedTransfers::Direction direction, std::uint8_t* data, DWORD length,
+                              DWORD timeoutMs) {
+        return m_transfers.FileTransfer(direction, m_pipe, data, length, timeoutMs);
+    }
+    // The end's result, a hang-up read as the device gone for good.
+    IoResult Judge(const win::TransferEnd& end);
 
     HANDLE m_pipe;
-    HANDLE m_cancel;  // manual reset, set by Cancel
-    HANDLE m_readDone;
-    HANDLE m_writeDone;
-    std::atomic<int> m_waiting{0};
+    win::OverlappedTransfers m_transfers;
     std::atomic<bool> m_gone{false};  // a hang-up was seen: every later call fails at once
 };
 
-namespace {
-
-// Counts a thread as waiting for the lifetime of one transfer, so Cancel knows to signal.
-class WaitingScope {
-public:
-    WaitingScope(std::atomic<int>& waiting, HANDLE cancel) : m_waiting(waiting) {
-        if (m_waiting.fetch_add(1) == 0) ::ResetEvent(cancel);  // an old Cancel is not for this call
-    }
-    ~WaitingScope() { --m_waiting; }
-    WaitingScope(const WaitingScope&) = delete;
-    WaitingScope& operator=(const WaitingScope&) = delete;
-
-private:
-    std::atomic<int>& m_waiting;
-};
-
-}  // namespace
-
-IoResult VbusConnection::Channel::Complete(OVERLAPPED& overlapped, DWORD timeoutMs, DWORD& moved, DWORD& code) {
-    const HANDLE events[2] = {overlapped.hEvent, m_cancel};
-    const DWORD woke = ::WaitForMultipleObjects(2, events, FALSE, timeoutMs);
-    if (woke != WAIT_OBJECT_0) ::CancelIoEx(m_pipe, &overlapped);
-    code = ERROR_SUCCESS;
-    if (!::GetOverlappedResult(m_pipe, &overlapped, &moved, TRUE)) code = ::GetLastError();
-    if (code == ERROR_SUCCESS || code == ERROR_MORE_DATA) return IoResult::Ok;
-    if (code == ERROR_OPERATION_ABORTED) return woke == WAIT_OBJECT_0 + 1 ? IoResult::Cancelled : IoResult::Timeout;
-    if (IsHangUp(code)) {
+IoResult VbusConnection::Channel::Judge(const win::TransferEnd& end) {
+    if (end.result == IoResult::Error && IsHangUp(end.code)) {
         m_gone = true;
         return IoResult::Disconnected;
     }
-    return IoResult::Error;
+    return end.result;
 }
 
 IoResult VbusConnection::Channel::Send(std::span<const std::uint8_t> message, unsigned timeoutMs) {
     if (m_gone) return IoResult::Disconnected;
     if (message.empty()) return IoResult::Error;
-    WaitingScope waiting(m_waiting, m_cancel);
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = m_writeDone;
-    ::ResetEvent(m_writeDone);
-    DWORD moved = 0;
-    DWORD code = ERROR_SUCCESS;
-    if (!::WriteFile(m_pipe, message.data(), static_cast<DWORD>(message.size()), nullptr, &overlapped)) {
-        code = ::GetLastError();
-        if (code != ERROR_IO_PENDING) {
-            if (IsHangUp(code)) {
-                m_gone = true;
-                return IoResult::Disconnected;
-            }
-            return IoResult::Error;
-        }
-    }
-    const IoResult result = Complete(overlapped, timeoutMs, moved, code);
-    if (result == IoResult::Ok && moved != message.size()) return IoResult::Error;
+    const win::TransferEnd end = Transfer(win::OverlappedTransfers::Direction::Write,
+                                          const_cast<std::uint8_t*>(message.data()),
+                                          static_cast<DWORD>(message.size()), timeoutMs);
+    const IoResult result = Judge(end);
+    if (result == IoResult::Ok && end.moved != message.size()) return IoResult::Error;
     return result;
 }
 
@@ -130,44 +85,17 @@ IoResult VbusConnection::Channel::ReceiveMessage(std::span<std::uint8_t> buffer,
     count = 0;
     if (m_gone) return IoResult::Disconnected;
     if (buffer.empty()) return IoResult::Error;
-    WaitingScope waiting(m_waiting, m_cancel);
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = m_readDone;
-    ::ResetEvent(m_readDone);
-    DWORD moved = 0;
-    DWORD code = ERROR_SUCCESS;
-    if (!::ReadFile(m_pipe, buffer.data(), static_cast<DWORD>(buffer.size()), nullptr, &overlapped)) {
-        code = ::GetLastError();
-        if (code != ERROR_IO_PENDING && code != ERROR_MORE_DATA) {
-            if (IsHangUp(code)) {
-                m_gone = true;
-                return IoResult::Disconnected;
-            }
-            return IoResult::Error;
-        }
-    }
-    const IoResult result = Complete(overlapped, timeoutMs, moved, code);
+    win::TransferEnd end = Transfer(win::OverlappedTransfers::Direction::Read, buffer.data(),
+                                    static_cast<DWORD>(buffer.size()), timeoutMs);
+    const IoResult result = Judge(end);
     if (result != IoResult::Ok) return result;
-    count = moved;
+    count = end.moved;
     // A longer message is cut to the buffer: the rest of it is read and dropped, as a datagram's is.
-    while (code == ERROR_MORE_DATA) {
+    while (end.code == ERROR_MORE_DATA) {
         std::uint8_t rest[256];
-        DWORD dropped = 0;
-        ::ResetEvent(m_readDone);
-        OVERLAPPED more{};
-        more.hEvent = m_readDone;
-        code = ERROR_SUCCESS;
-        if (!::ReadFile(m_pipe, rest, sizeof rest, nullptr, &more)) {
-            code = ::GetLastError();
-            if (code != ERROR_IO_PENDING && code != ERROR_MORE_DATA) break;
-        }
-        code = ::GetOverlappedResult(m_pipe, &more, &dropped, TRUE) ? ERROR_SUCCESS : ::GetLastError();
+        end = Transfer(win::OverlappedTransfers::Direction::Read, rest, sizeof rest, INFINITE);
     }
     return IoResult::Ok;
-}
-
-void VbusConnection::Channel::Cancel() {
-    if (m_waiting.load() != 0) ::SetEvent(m_cancel);
 }
 
 VbusConnection::VbusConnection(std::unique_ptr<Channel> channel) : m_channel(std::move(channel)) {}
