@@ -30,7 +30,8 @@ std::wstring InterfacePath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& data) {
 bool ListDeviceInterfaces(const GUID& interfaceClass, InterfaceWalk walk, std::vector<std::wstring>& paths,
                           std::string& error) {
     paths.clear();
-    const HDEVINFO set = ::SetupDiGetClassDevsW(&interfaceClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    const HDEVINFO set =
+        ::SetupDiGetClassDevsW(&interfaceClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     if (set == INVALID_HANDLE_VALUE) {
         error = SystemError("cannot list the USB devices");
         return false;

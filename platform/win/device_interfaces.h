@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/win/wide_text.h"
 
 namespace zel::platform::win {
 
@@ -58,5 +61,19 @@ private:
 // CreateFileW of an existing device path with `access` and `share`; invalid on failure, with the
 // system's code left for GetLastError.
 OwnedHandle OpenDevicePath(const std::wstring& path, DWORD access, DWORD share, bool overlapped);
+
+// The result of an open whose device object is made (HidOpenResult, BulkOpenResult): Ok with it,
+// or Failed when the system gave it no events.
+template <class Result, class Device>
+Result OpenedDevice(std::unique_ptr<Device> device) {
+    Result result;
+    if (!device->Ready()) {
+        result.error = SystemError("cannot create an event");
+        return result;
+    }
+    result.status = decltype(result.status)::Ok;
+    result.device = std::move(device);
+    return result;
+}
 
 }  // namespace zel::platform::win

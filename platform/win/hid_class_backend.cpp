@@ -143,14 +143,8 @@ HidOpenResult HidClassBackend::Open(const std::string& path) {
         result.error = SystemError("cannot read the report lengths of " + path);
         return result;
     }
-    auto device = std::make_unique<HidClassDevice>(std::move(read), std::move(write), std::move(info));
-    if (!device->Ready()) {
-        result.error = SystemError("cannot create an event");
-        return result;
-    }
-    result.status = OpenStatus::Ok;
-    result.device = std::move(device);
-    return result;
+    return OpenedDevice<HidOpenResult>(
+        std::make_unique<HidClassDevice>(std::move(read), std::move(write), std::move(info)));
 }
 
 }  // namespace zel::platform::win

@@ -50,6 +50,21 @@ bool DescribeByPath(const std::string& path, BulkKind kind, BulkDeviceInfo& info
     return true;
 }
 
+// One of the bulk driver's pipe files, shared only with others of its direction; when it does not
+// open, `result` says why.
+OwnedHandle OpenPipeFile(const std::string& path, bool forReading, BulkOpenResult& result) {
+    OwnedHandle pipe = OpenDevicePath(Wide(BulkDriverPipePath(path, forReading)),
+                                      forReading ? GENERIC_READ : GENERIC_WRITE,
+                                      forReading ? FILE_SHARE_READ : FILE_SHARE_WRITE, true);
+    if (!pipe.Valid()) {
+        const DWORD code = ::GetLastError();
+        const std::string which = forReading ? "read" : "write";
+        result.status = OpenRefusalStatus(code);
+        result.error = SystemError("cannot open the " + which + " pipe of " + path, code);
+    }
+    return pipe;
+}
+
 BulkOpenResult OpenBulkDriverDevice(const std::string& path) {
     BulkOpenResult result;
     BulkDeviceInfo info;
@@ -57,30 +72,12 @@ BulkOpenResult OpenBulkDriverDevice(const std::string& path) {
         result.error = path + " names no USB vendor and product";
         return result;
     }
-    OwnedHandle readPipe =
-        OpenDevicePath(Wide(BulkDriverPipePath(path, true)), GENERIC_READ, FILE_SHARE_READ, true);
-    if (!readPipe.Valid()) {
-        const DWORD code = ::GetLastError();
-        result.status = OpenRefusalStatus(code);
-        result.error = SystemError("cannot open the read pipe of " + path, code);
-        return result;
-    }
-    OwnedHandle writePipe =
-        OpenDevicePath(Wide(BulkDriverPipePath(path, false)), GENERIC_WRITE, FILE_SHARE_WRITE, true);
-    if (!writePipe.Valid()) {
-        const DWORD code = ::GetLastError();
-        result.status = OpenRefusalStatus(code);
-        result.error = SystemError("cannot open the write pipe of " + path, code);
-        return result;  // the read pipe closes with its handle
-    }
-    auto device = std::make_unique<BulkDriverDevice>(std::move(readPipe), std::move(writePipe), std::move(info));
-    if (!device->Ready()) {
-        result.error = SystemError("cannot create an event");
-        return result;
-    }
-    result.status = OpenStatus::Ok;
-    result.device = std::move(device);
-    return result;
+    OwnedHandle readPipe = OpenPipeFile(path, true, result);
+    if (!readPipe.Valid()) return result;
+    OwnedHandle writePipe = OpenPipeFile(path, false, result);
+    if (!writePipe.Valid()) return result;  // the read pipe closes with its handle
+    return OpenedDevice<BulkOpenResult>(
+        std::make_unique<BulkDriverDevice>(std::move(readPipe), std::move(writePipe), std::move(info)));
 }
 
 }  // namespace

@@ -178,7 +178,8 @@ OpenStatus OpenRefusalStatus(unsigned long code) {
 
 BulkOpenResult OpenWinUsbDevice(const std::string& path) {
     BulkOpenResult result;
-    OwnedHandle file = OpenDevicePath(Wide(path), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, true);
+    OwnedHandle file =
+        OpenDevicePath(Wide(path), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, true);
     if (!file.Valid()) {
         const DWORD code = ::GetLastError();
         result.status = OpenRefusalStatus(code);
@@ -194,14 +195,8 @@ BulkOpenResult OpenWinUsbDevice(const std::string& path) {
         result.status = OpenStatus::Unusable;
         return result;
     }
-    auto device = std::make_unique<WinUsbDevice>(std::move(file), std::move(usb), pipes, std::move(info));
-    if (!device->Ready()) {
-        result.error = SystemError("cannot create an event");
-        return result;
-    }
-    result.status = OpenStatus::Ok;
-    result.device = std::move(device);
-    return result;
+    return OpenedDevice<BulkOpenResult>(
+        std::make_unique<WinUsbDevice>(std::move(file), std::move(usb), pipes, std::move(info)));
 }
 
 }  // namespace zel::platform::win
