@@ -11,6 +11,8 @@ namespace zel::platform {
 // Reads a regular file of at most `maxBytes` (links are not followed on Linux). False with a
 // clear reason for anything else.
 bool ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& error);
+// Each system's part of it: the first `limit` bytes (or fewer) of a regular file.
+bool ReadRegularFileUpTo(const std::string& path, std::size_t limit, std::string& text, std::string& error);
 // The names in a folder (including "." and ".." where the system lists them). False with the
 // system's reason.
 bool ListFolder(const std::string& dir, std::vector<std::string>& names, std::string& error);

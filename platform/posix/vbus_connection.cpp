@@ -14,17 +14,13 @@
 #include <thread>
 #include <utility>
 
+#include "platform/deadline.h"
 #include "platform/vbus_layout.h"
 
 namespace zel::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int RemainingMs(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left <= 0 ? 0 : static_cast<int>(left);
-}
 
 void DrainEventFd(int fd) {
     std::uint64_t value = 0;
@@ -116,7 +112,7 @@ OpenStatus VbusConnection::Connect(const std::string& path, unsigned timeoutMs,
     std::uint8_t greeting[16];
     std::size_t count = 0;
     const IoResult result = channel->ReceiveMessage(
-        greeting, count, static_cast<unsigned>(RemainingMs(deadline)), /*queuedFirst=*/true);
+        greeting, count, RemainingMs(deadline), /*queuedFirst=*/true);
     if (result != IoResult::Ok) {
         error = "no greeting from " + path + " (" + IoResultName(result) + ")";
         return OpenStatus::Failed;
@@ -131,7 +127,7 @@ IoResult VbusConnection::Channel::WaitFor(short events, unsigned timeoutMs, bool
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         pollfd fds[2] = {{m_socket, events, 0}, {m_cancel, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, RemainingMs(deadline));
+        const int ready = ::poll(fds, 2, static_cast<int>(RemainingMs(deadline)));
         if (ready < 0) {
             if (errno == EINTR) continue;
             return IoResult::Error;
@@ -157,7 +153,7 @@ IoResult VbusConnection::Channel::Send(std::span<const std::uint8_t> message, un
     WaitingScope waiting(m_waiting, m_cancel);
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const IoResult ready = WaitFor(POLLOUT, static_cast<unsigned>(RemainingMs(deadline)), false);
+        const IoResult ready = WaitFor(POLLOUT, RemainingMs(deadline), false);
         if (ready != IoResult::Ok) return ready;
         const ssize_t sent = ::send(m_socket, message.data(), message.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent == static_cast<ssize_t>(message.size())) return IoResult::Ok;
@@ -190,7 +186,7 @@ IoResult VbusConnection::Channel::ReceiveMessage(std::span<std::uint8_t> buffer,
     WaitingScope waiting(m_waiting, m_cancel);
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const IoResult ready = WaitFor(POLLIN, static_cast<unsigned>(RemainingMs(deadline)), queuedFirst);
+        const IoResult ready = WaitFor(POLLIN, RemainingMs(deadline), queuedFirst);
         if (ready != IoResult::Ok) return ready;
         // A longer message is cut to the buffer (the rest of it is dropped, as a datagram's is).
         const ssize_t got = ::recv(m_socket, buffer.data(), buffer.size(), MSG_DONTWAIT);

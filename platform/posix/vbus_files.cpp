@@ -13,7 +13,7 @@
 
 namespace zel::platform {
 
-bool ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& error) {
+bool ReadRegularFileUpTo(const std::string& path, std::size_t limit, std::string& text, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         error = "cannot open " + path + ": " + std::strerror(errno);
@@ -25,7 +25,7 @@ bool ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& t
         error = path + " is not a regular file";
         return false;
     }
-    text.assign(maxBytes + 1, '\0');
+    text.assign(limit, '\0');
     std::size_t filled = 0;
     while (filled < text.size()) {
         const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
@@ -34,10 +34,6 @@ bool ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& t
         filled += static_cast<std::size_t>(got);
     }
     ::close(fd);
-    if (filled > maxBytes) {
-        error = path + " is larger than " + std::to_string(maxBytes) + " bytes";
-        return false;
-    }
     text.resize(filled);
     return true;
 }

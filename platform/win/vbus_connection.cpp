@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/deadline.h"
 #include "platform/vbus_files.h"
 #include "platform/vbus_layout.h"
 #include "platform/win/overlapped_transfers.h"
@@ -24,11 +25,6 @@ namespace zel::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-DWORD RemainingMs(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left <= 0 ? 0 : static_cast<DWORD>(left);
-}
 
 bool IsHangUp(DWORD code) {
     return code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED || code == ERROR_NO_DATA;

@@ -9,7 +9,7 @@
 
 namespace zel::platform {
 
-bool ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& error) {
+bool ReadRegularFileUpTo(const std::string& path, std::size_t limit, std::string& text, std::string& error) {
     HANDLE file = ::CreateFileW(win::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -23,7 +23,7 @@ bool ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& t
         error = path + " is not a regular file";
         return false;
     }
-    text.assign(maxBytes + 1, '\0');
+    text.assign(limit, '\0');
     std::size_t filled = 0;
     while (filled < text.size()) {
         DWORD got = 0;
@@ -34,10 +34,6 @@ bool ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& t
         filled += got;
     }
     ::CloseHandle(file);
-    if (filled > maxBytes) {
-        error = path + " is larger than " + std::to_string(maxBytes) + " bytes";
-        return false;
-    }
     text.resize(filled);
     return true;
 }
