@@ -52,10 +52,16 @@ grep -q '^0x' "$work/watch.log" || fail "the watching zelctl.exe showed no readi
 second=$(zelctl id)
 [[ $second == *"An Zelvora ICE/ICP program is already running!"* ]] || fail "a second zelctl.exe: $second"
 
-# The holder ends by TerminateProcess, as a crash would end it: the adapter is free again.
+# The holder ends by TerminateProcess, as a crash would end it: the adapter is free again once
+# the system has closed the dead holder's handles (the simulator sees its pipe break), which Wine
+# does a moment after the process is gone.
 "$run" taskkill.exe /F /IM zelctl.exe >/dev/null 2>&1
 wait "$holder" 2>/dev/null
-after=$(zelctl id)
+for _ in $(seq 1 20); do
+  after=$(zelctl id)
+  [[ $after == 5a100001 ]] && break
+  sleep 0.5
+done
 [[ $after == 5a100001 ]] || fail "zelctl id after the holder was terminated: $after"
 
 if [ $failures -ne 0 ]; then
