@@ -23,6 +23,7 @@ ZEL_TOOLS=(
 # (cmake/ZelPackage.cmake names them for the package; a test keeps the lists in step).
 ZEL_LIBRARY_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libjson-glib-dev libhidapi-dev libusb-1.0-0-dev
+  libboost-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei
 )
