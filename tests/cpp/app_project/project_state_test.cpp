@@ -1,5 +1,5 @@
 // What the page says of its project, and the main window's title made from it.
-#include "app/project_state.h"
+#include "app/project/project_state.h"
 
 #include <gtest/gtest.h>
 

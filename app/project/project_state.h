@@ -3,6 +3,8 @@
 // changes that are not saved, and whether a save is under way. The page sends it as JSON,
 // {"name": text, "unsaved": bool, "saving": bool}, whenever it changes.
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +19,11 @@ struct ProjectState {
     bool operator==(const ProjectState&) const = default;
 };
 
-// The page's message; nothing when it is not such an object (a missing member counts as its
+// The state a message's payload carries; nothing when it is not such an object (a missing member
+// counts as its default, a member of another type makes the whole message wrong).
+std::optional<ProjectState> ProjectStateOf(const nlohmann::json& message);
+
+// The page's message as JSON text; nothing when it is not such an object (a missing member counts as its
 // default, a member of another type makes the whole message wrong).
 std::optional<ProjectState> ParseProjectState(std::string_view json);
 

@@ -1,4 +1,4 @@
-#include "app/page_resources.h"
+#include "app/page_files/page_resources.h"
 
 #include <gtest/gtest.h>
 

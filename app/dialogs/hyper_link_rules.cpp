@@ -1,4 +1,4 @@
-#include "app/hyper_link_rules.h"
+#include "app/dialogs/hyper_link_rules.h"
 
 #include <cstdio>
 #include <utility>

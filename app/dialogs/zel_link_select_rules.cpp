@@ -1,7 +1,9 @@
-#include "app/zel_link_select_rules.h"
+#include "app/dialogs/zel_link_select_rules.h"
 
 #include <algorithm>
 #include <cstdio>
+
+#include "app/dialogs/string_table.h"
 
 namespace zel {
 
@@ -28,6 +30,28 @@ int InitialZelLinkChoice(int preferredIndex, const std::vector<bool>& enabled) {
     if (preferredIndex >= 0 && preferredIndex < count) return preferredIndex;
     const auto first = std::find(enabled.begin(), enabled.end(), true);
     return first != enabled.end() ? static_cast<int>(first - enabled.begin()) : -1;
+}
+
+ZelLinkSelectContent ZelLinkSelectContentOf(const std::vector<std::uint32_t>& adapterIds,
+                                            const std::function<bool(std::uint32_t)>& isInUse, int preferredIndex) {
+    ZelLinkSelectContent content;
+    content.problem = ZelLinkListProblemOf(adapterIds);
+    if (content.problem != ZelLinkListProblem::None) {
+        content.group = LoadString(IDS_ERROR, "IDS_ERROR");
+        content.message = content.problem == ZelLinkListProblem::DuplicateIds
+                              ? LoadString(IDS_DUP_ICE_ID, "IDS_DUP_ICE_ID")
+                              : LoadString(IDS_TOO_MANY_ICE, "IDS_TOO_MANY_ICE");
+        content.cancelShown = false;
+        return content;
+    }
+    content.group = kZelLinkGroupText;
+    std::vector<bool> enabled;
+    for (const std::uint32_t id : adapterIds) {
+        enabled.push_back(!isInUse(id));
+        content.buttons.push_back({ZelLinkButtonText(id), enabled.back()});
+    }
+    content.checked = InitialZelLinkChoice(preferredIndex, enabled);
+    return content;
 }
 
 }  // namespace zel

@@ -1,11 +1,12 @@
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
-#include "app/about_layout.h"
-#include "app/link_address.h"
+#include "app/dialogs/about_layout.h"
+#include "app/dialogs/link_address.h"
 
 namespace zel {
 namespace {
@@ -47,10 +48,10 @@ TEST(LinkAddress, TheBuildsOwnDefaultPointsAtThePageTheBuildMade) {
     const LinkAddressSetting built = BuiltLinkAddressSetting();
     if (!built.configured.empty()) GTEST_SKIP() << "ZEL_LINK_ADDRESS is set: " << built.configured;
     ASSERT_TRUE(std::filesystem::is_regular_file(built.builtPage)) << built.builtPage;
-    gchar* contents = nullptr;
-    ASSERT_TRUE(g_file_get_contents(built.builtPage.c_str(), &contents, nullptr, nullptr));
-    const std::string html = contents;
-    g_free(contents);
+    std::ifstream page(built.builtPage);
+    std::ostringstream contents;
+    contents << page.rdbuf();
+    const std::string html = contents.str();
     EXPECT_NE(html.find("<title>ZelTool - SegView</title>"), std::string::npos);
     EXPECT_NE(html.find("<h1>ZelTool - SegView</h1>"), std::string::npos);
     EXPECT_NE(html.find("<table>"), std::string::npos) << "the README's tables are tables";

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/string_table.h"
-#include "app/zel_link_select_rules.h"
+#include "app/dialogs/string_table.h"
+#include "app/dialogs/zel_link_select_rules.h"
 
 namespace zel {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/ui_trace.h"
+#include "app/diagnostics/ui_trace.h"
 
 #include <json-glib/json-glib.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A project file's bytes as the text the page's loader gets, decoded as the page decodes a chosen
-// file (UTF-8): a leading byte-order mark is dropped and every byte that is not valid UTF-8 (a
-// NUL byte too) becomes U+FFFD, so the text can travel to the page as a string argument.
+// file (the browser's UTF-8 decoder): a leading byte-order mark is dropped, and each stretch of
+// bytes that is not valid UTF-8 (its longest valid beginning, else one byte) becomes U+FFFD.
 
 #include <string>
 #include <string_view>

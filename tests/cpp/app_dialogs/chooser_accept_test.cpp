@@ -1,4 +1,4 @@
-#include "app/chooser_accept.h"
+#include "app/dialogs/chooser_accept.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "app/link_address.h"
-
-#include <glib.h>
+#include "app/dialogs/link_address.h"
 
 #include <filesystem>
 #include <system_error>
+
+#include "platform/file_uri.h"
 
 namespace zel {
 namespace {
@@ -11,13 +11,6 @@ namespace {
 bool SameFolder(const std::string& a, const std::string& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error) && !error;
-}
-
-std::string FileAddress(const std::string& path) {
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    std::string address = uri != nullptr ? uri : "";
-    g_free(uri);
-    return address;
 }
 
 }  // namespace
@@ -29,7 +22,7 @@ LinkAddressSetting BuiltLinkAddressSetting() {
 std::string LinkAddress(const LinkAddressSetting& setting, const std::string& programDir) {
     if (!setting.configured.empty()) return setting.configured;
     const bool uninstalled = !setting.buildDir.empty() && SameFolder(programDir, setting.buildDir);
-    return FileAddress(uninstalled ? setting.builtPage : setting.installedPage);
+    return platform::FileUri(uninstalled ? setting.builtPage : setting.installedPage);
 }
 
 }  // namespace zel

@@ -1,4 +1,4 @@
-#include "app/about_layout.h"
+#include "app/dialogs/about_layout.h"
 
 namespace zel {
 

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "app/hyper_link_rules.h"
+#include "app/dialogs/hyper_link_rules.h"
 
 namespace zel {
 

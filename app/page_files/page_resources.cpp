@@ -1,8 +1,8 @@
-#include "app/page_resources.h"
-
-#include <glib.h>
+#include "app/page_files/page_resources.h"
 
 #include <charconv>
+
+#include "platform/file_uri.h"
 
 namespace zel {
 namespace {
@@ -71,11 +71,7 @@ std::optional<PageResource> FindPageResource(std::string_view uri) {
 std::string PageUri(std::string_view programPath) {
     // The program's path goes in percent-encoded (all but letters, digits, "-._~" and "/"), so
     // that a space or "#" in it cannot change what the URI means.
-    const std::string path(programPath);
-    gchar* escaped = g_uri_escape_string(path.c_str(), "/", FALSE);
-    std::string uri = "res://";
-    uri += escaped;
-    g_free(escaped);
+    std::string uri = "res://" + platform::PercentEncode(programPath, "/");
     uri += '/';
     uri += std::to_string(IDR_HTML_PAGE);
     return uri;

@@ -2,7 +2,7 @@
 // The About box's template: its caption, texts and the place of each control in dialog units,
 // and how dialog units become pixels for the dialog's font.
 
-#include "app/hyper_link_rules.h"
+#include "app/dialogs/hyper_link_rules.h"
 
 namespace zel {
 

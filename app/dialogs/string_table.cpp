@@ -1,4 +1,4 @@
-#include "app/string_table.h"
+#include "app/dialogs/string_table.h"
 
 #include <utility>
 

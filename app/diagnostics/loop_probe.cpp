@@ -1,4 +1,4 @@
-#include "app/loop_probe.h"
+#include "app/diagnostics/loop_probe.h"
 
 #include <glib.h>
 
