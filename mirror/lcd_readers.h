@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "mirror/register_text.h"
+#include "mirror/mirror_frame.h"
 
 namespace zel {
 

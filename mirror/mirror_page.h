@@ -1,63 +1,47 @@
 #pragma once
-// The page as the mirror thread knows it, without ever reading it: the mode switch and whether
-// PIDValue is empty as the page last told (it tells when it loads and whenever the switch
-// changes), and the texts the tick last published. A write of the text the page already holds is
-// left out; the others are collected until the host takes them, the latest text of each element,
-// in the order the elements were first written.
+// The page as the host knows it, without ever reading it: the mode switch and whether PIDValue is
+// empty as the page last told (it tells when it loads and whenever either changes), and the frame
+// the tick last showed on it. A frame goes out only when something in it changed since the last
+// one taken, and whole after the page told again (a page that loaded again holds nothing of it).
 
-#include <array>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
-#include "mirror/page_document.h"
+#include "mirror/mirror_view.h"
 
 namespace zel {
 
-using PageWrites = std::vector<std::pair<std::string, std::string>>;
-
-class CMirrorPage final : public IPageDocument {
+class CMirrorPage final : public IMirrorView {
 public:
     CMirrorPage() = default;
     CMirrorPage(const CMirrorPage&) = delete;
     CMirrorPage& operator=(const CMirrorPage&) = delete;
 
-    // What the page told. The published texts are forgotten (a page that loaded again holds its
-    // own), so the next write of each goes out whatever it is.
+    // What the page told.
     void OnPageTold(bool emulatorMode, bool pidValueEmpty);
     // Whether the page has told anything yet: before that there is no page to work on.
     bool HasPage() const { return m_bHasPage; }
 
-    IPageElement* GetElementById(std::string_view id) override;
+    bool IsEmulatorMode() const override { return m_bEmulatorMode; }
+    std::optional<bool> IsChipWordEmpty() const override { return m_bPageChipWordEmpty; }
+    void ShowLink(LinkState link) override;
+    void ShowChipWord(std::optional<std::uint32_t> chipId) override;
+    void ShowDisplay(const DisplayBuffer& display) override;
 
-    // The writes since the last call; empty when nothing changed.
-    PageWrites TakeWrites();
+    // The frame as it stands now.
+    const MirrorFrame& Frame() const { return m_frame; }
+    // The frame when it changed since the last call (or the page told again); else nothing.
+    std::optional<MirrorFrame> TakeChangedFrame();
+    // Whether a target ever answered (perhaps only to be dropped in the same tick).
+    bool EverLive() const { return m_bEverLive; }
 
 private:
-    class Element final : public IPageElement {
-    public:
-        Element(CMirrorPage& owner, std::string_view id) : m_owner(owner), m_id(id) {}
-        bool IsChecked() const override { return checked; }
-        std::optional<std::string> GetInnerText() const override { return text; }
-        void PutInnerText(std::string_view value) override;
-        std::string_view Id() const { return m_id; }
-
-        bool checked = false;
-        std::optional<std::string> text;  // nothing: not known (not written since the page told)
-
-    private:
-        CMirrorPage& m_owner;
-        std::string_view m_id;
-    };
-
-    void Record(std::string_view id, std::string_view text);
-
-    std::array<Element, 4> m_elements{Element(*this, kIdConnLost), Element(*this, kIdRegisterValue),
-                                      Element(*this, kIdPIDValue), Element(*this, kIdModeSwitch)};
+    MirrorFrame m_frame;
     bool m_bHasPage = false;
-    PageWrites m_writes;
+    bool m_bEmulatorMode = false;
+    // What the page shows: a chip word the host did not publish counts as shown.
+    bool m_bPageChipWordEmpty = true;
+    bool m_bChanged = false;
+    bool m_bEverLive = false;
 };
 
 }  // namespace zel

@@ -34,11 +34,11 @@ struct CMirrorThread::Shared {
     std::atomic<unsigned long> ticks{0};
     std::thread thread;
 
-    // Hands the writes to the publisher unless the host stopped listening. Under the mutex, so
+    // Hands the frame to the publisher unless the host stopped listening. Under the mutex, so
     // that once Stop has set `stop` no publication is under way or to come.
-    void Publish(PageWrites writes) {
+    void Publish(const MirrorFrame& frame) {
         std::lock_guard<std::mutex> lock(mutex);
-        if (!stop) publisher->Publish(std::move(writes));
+        if (!stop) publisher->Publish(frame);
     }
 };
 
@@ -166,8 +166,7 @@ void CMirrorThread::Run(std::shared_ptr<Shared> shared) {
             timer.TickStarted();
             RunTick(tick, page);
             ++shared->ticks;
-            PageWrites writes = page.TakeWrites();
-            if (!writes.empty()) shared->Publish(std::move(writes));
+            if (const std::optional<MirrorFrame> frame = page.TakeChangedFrame()) shared->Publish(*frame);
         }
 
         // The window is going: the mirrored target is restored; the session is destroyed without

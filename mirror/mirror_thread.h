@@ -6,7 +6,7 @@
 // taken and let go on one thread.
 //
 // The page meets the thread only through plain data: what the page tells (the mode switch,
-// whether PIDValue is empty) is handed in with OnPageTold, and the texts the tick publishes go out
+// whether PIDValue is empty) is handed in with OnPageTold, and the frames the tick shows go out
 // through the publisher, from the mirror thread, only when they changed. The host brings them to
 // its own thread. The adapter selection dialog is asked from the mirror thread too; the host's
 // dialog object brings the question to its GUI thread and waits for the answer.
@@ -24,11 +24,11 @@ namespace zel {
 class CICEGlobalMutex;
 class CZelICE;
 
-// Receives what the tick published, on the mirror thread; must not block.
+// Receives each changed frame, on the mirror thread; must not block.
 class IMirrorPublisher {
 public:
     virtual ~IMirrorPublisher() = default;
-    virtual void Publish(PageWrites writes) = 0;
+    virtual void Publish(const MirrorFrame& frame) = 0;
 };
 
 class CMirrorThread {

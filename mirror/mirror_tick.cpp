@@ -7,7 +7,6 @@
 #include "link/target_map.h"
 #include "lock/lock_errors.h"
 #include "mirror/lcd_readers.h"
-#include "mirror/register_text.h"
 #include "mirror/target_resets.h"
 
 namespace zel {
@@ -50,10 +49,10 @@ bool CMirrorTick::Begin() {
 
 void CMirrorTick::End() { m_bBusy = false; }
 
-bool CMirrorTick::Run(IPageDocument* document) {
+bool CMirrorTick::Run(IMirrorView* page) {
     if (!Begin()) return false;
     try {
-        if (document != nullptr) RunOnPage(*document);
+        if (page != nullptr) RunOnPage(*page);
     } catch (...) {
         End();
         throw;
@@ -62,25 +61,18 @@ bool CMirrorTick::Run(IPageDocument* document) {
     return true;
 }
 
-void CMirrorTick::RunOnPage(IPageDocument& document) {
-    // Looked up in this order; an absent element is skipped at every later use.
-    IPageElement* connLost = document.GetElementById(kIdConnLost);
-    IPageElement* registerValue = document.GetElementById(kIdRegisterValue);
-    IPageElement* pidValue = document.GetElementById(kIdPIDValue);
-    IPageElement* modeSwitch = document.GetElementById(kIdModeSwitch);
-    const bool emulatorMode = modeSwitch != nullptr && modeSwitch->IsChecked();
-
-    if (emulatorMode) {
+void CMirrorTick::RunOnPage(IMirrorView& page) {
+    if (page.IsEmulatorMode()) {
         ConnectSide();
     } else {
         DisconnectSide();
     }
-    if (m_nTargetMode != TargetMode::None && !Publish(emulatorMode, connLost, registerValue, pidValue)) DropConnection();
+    if (m_nTargetMode != TargetMode::None && !Publish(page)) DropConnection();
     CloseIfAdaptersLost();
     // With no target mirrored the page is told so on every tick, in either mode.
     if (m_nTargetMode == TargetMode::None) {
-        if (connLost != nullptr) connLost->PutInnerText(kTextDisconnect);
-        if (pidValue != nullptr) pidValue->PutInnerText("");
+        page.ShowLink(LinkState::Lost);
+        page.ShowChipWord(std::nullopt);
     }
 }
 
@@ -174,22 +166,18 @@ bool CMirrorTick::TargetAlive() {
     return alive;
 }
 
-bool CMirrorTick::Publish(bool emulatorMode, IPageElement* connLost, IPageElement* registerValue,
-                          IPageElement* pidValue) {
+bool CMirrorTick::Publish(IMirrorView& page) {
     if (!TargetAlive()) return false;
     bool alive = true;
-    if (connLost != nullptr) connLost->PutInnerText("");
-    // The chip word once per connection: PIDValue is emptied whenever nothing is mirrored.
-    if (pidValue != nullptr) {
-        const auto shown = pidValue->GetInnerText();
-        if (shown && shown->empty()) {
-            alive = Try([&] {
-                if (m_nTargetMode == TargetMode::CortexM) IdentifyCortexM(m_ice, m_dwSysBase, m_dwChipId);
-                pidValue->PutInnerText(FormatPIDValue(m_dwChipId));
-            });
-        }
+    page.ShowLink(LinkState::Live);
+    // The chip word once per connection: the page shows none whenever nothing is mirrored.
+    if (const auto empty = page.IsChipWordEmpty(); empty && *empty) {
+        alive = Try([&] {
+            if (m_nTargetMode == TargetMode::CortexM) IdentifyCortexM(m_ice, m_dwSysBase, m_dwChipId);
+            page.ShowChipWord(m_dwChipId);
+        });
     }
-    if (emulatorMode && registerValue != nullptr) {
+    if (page.IsEmulatorMode()) {
         // Published also when the read failed: zeros, or the bytes read before the failure.
         DisplayBuffer buffer{};
         const bool read = Try([&] {
@@ -200,7 +188,7 @@ bool CMirrorTick::Publish(bool emulatorMode, IPageElement* connLost, IPageElemen
             }
         });
         alive = alive && read;
-        registerValue->PutInnerText(FormatRegisterValue(buffer));
+        page.ShowDisplay(buffer);
     }
     return alive;
 }

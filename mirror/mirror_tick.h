@@ -1,8 +1,9 @@
 #pragma once
 // The mirror tick: reads the page's mode switch, opens or closes the adapter session, connects to
 // a target by trying both families, checks that the target still answers, reads its LCD display
-// memory and publishes it to the page's bridge elements. GUI-free: it sees the page through
-// IPageDocument, the timer through IMirrorTimer, the adapter through the session.
+// memory and shows what it found on the page: whether a target answers, its chip word, its display
+// memory (mirror/mirror_frame.h). GUI-free: it sees the page through IMirrorView, the timer
+// through IMirrorTimer, the adapter through the session.
 //
 // States (m_bConnected, m_nTargetMode): Closed (false, None), Open (true, None), Mirroring
 // Cortex-M (true, CortexM, period 15 ms), Mirroring 8051 (true, C8051, period 200 ms). A lost target drops back to
@@ -22,7 +23,7 @@
 #include <string>
 
 #include "mirror/mirror_timer.h"
-#include "mirror/page_document.h"
+#include "mirror/mirror_view.h"
 
 namespace zel {
 
@@ -46,13 +47,13 @@ public:
     // over the whole round:
     //   Begin: false (do nothing, not even repaint) when a tick is already running; else marks one.
     bool Begin();
-    //   RunOnPage: the tick's work on the page's bridge elements (absent ones are skipped).
-    void RunOnPage(IPageDocument& document);
+    //   RunOnPage: the tick's work, shown on `page`.
+    void RunOnPage(IMirrorView& page);
     //   End: the tick is over (the host then repaints).
     void End();
-    // All three in one; `document` null means the page has no document yet: no work at all.
-    // False when the tick was re-entered.
-    bool Run(IPageDocument* document);
+    // All three in one; `page` null means there is no page yet: no work at all. False when the
+    // tick was re-entered.
+    bool Run(IMirrorView* page);
 
     // The view is being destroyed: restores a mirrored target (errors ignored). The state stays
     // and the session is not closed; the caller stops the timer.
@@ -91,7 +92,7 @@ private:
     void Try8051();
     bool TargetAlive();
     // Liveness, then chip word and display memory; false when the target is lost.
-    bool Publish(bool emulatorMode, IPageElement* connLost, IPageElement* registerValue, IPageElement* pidValue);
+    bool Publish(IMirrorView& page);
 
     CZelICE& m_ice;
     IMirrorTimer& m_timer;

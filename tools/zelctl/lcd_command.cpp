@@ -13,9 +13,10 @@
 #include "tools/zelctl/arguments.h"
 #include "tools/zelctl/command_line_choice.h"
 #include "lock/ice_global_mutex.h"
-#include "mirror/memory_page_document.h"
+#include "mirror/mirror_page.h"
 #include "mirror/mirror_tick.h"
 #include "mirror/mirror_timer.h"
+#include "mirror/register_text.h"
 #include "platform/stop_request.h"
 
 namespace zel::zelctl {
@@ -63,25 +64,24 @@ private:
     unsigned m_periodMs = kPeriodIdleMs;
 };
 
-// One reading as zelctl prints it.
-std::string ReadingLine(const std::string& chip, const std::string& registerValue, bool json) {
-    if (!json) return chip + " " + registerValue + "\n";
-    std::string line = "{\"chip\": \"" + chip + "\", \"words\": [";
-    std::string_view rest = registerValue;
-    for (bool first = true; !rest.empty(); first = false) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view word = rest.substr(0, comma);
-        if (!word.empty()) line += std::string(first ? "" : ", ") + "\"" + std::string(word) + "\"";
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+// One reading as zelctl prints it: the page's texts of the frame, or the same as JSON.
+std::string ReadingLine(const MirrorFrame& frame, bool json) {
+    const BridgeTexts texts = BridgeTextsOf(frame);
+    if (!json) return texts.pidValue + " " + texts.registerValue + "\n";
+    std::string line = "{\"chip\": \"" + texts.pidValue + "\", \"words\": [";
+    if (frame.display) {
+        for (std::size_t word = 0; word < kDisplayWords; ++word) {
+            line += std::string(word == 0 ? "" : ", ") + "\"" + FormatDisplayWord(*frame.display, word) + "\"";
+        }
     }
     return line + "]}\n";
 }
 
 // Why the first reading did not come: no adapter (or the adapter lock refused), a target that
 // answered but could not be read, or none answering.
-std::string NoReadingReason(CZelICE& session, const CMirrorTick& tick, const CMemoryPageDocument& page) {
+std::string NoReadingReason(CZelICE& session, const CMirrorTick& tick, const CMirrorPage& page) {
     if (!session.IsOpen()) return tick.LastFailure().empty() ? kNoAdapterMessage : tick.LastFailure();
-    if (page.EverConnected() && !tick.LastFailure().empty()) {
+    if (page.EverLive() && !tick.LastFailure().empty()) {
         return "the target cannot be read: " + tick.LastFailure();
     }
     return "no target answers on the adapter (is the board powered?)";
@@ -116,8 +116,8 @@ int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err) {
 
     CStoredTimer timer;
     CMirrorTick tick(session, timer);
-    CMemoryPageDocument page;
-    page.SetEmulatorMode(true);
+    CMirrorPage page;
+    page.OnPageTold(true, true);
 
     const auto started = std::chrono::steady_clock::now();
     bool reading = false;  // the last tick published a reading
@@ -131,11 +131,10 @@ int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err) {
             status = 1;
             break;
         }
-        if (page.Text(kIdConnLost).empty()) {
+        if (page.Frame().link == LinkState::Live) {
             if (!reading && !last.empty()) std::fputs("zelctl: connected again\n", err);
             reading = true;
-            const std::string line =
-                ReadingLine(page.Text(kIdPIDValue), page.Text(kIdRegisterValue), options.json);
+            const std::string line = ReadingLine(page.Frame(), options.json);
             if (line != last) {
                 last = line;
                 if (std::fputs(line.c_str(), out) < 0 || std::fflush(out) != 0) {
@@ -155,7 +154,7 @@ int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err) {
         platform::PauseUnlessStopped(timer.PeriodMs());
     }
     // Leaving as switching Emulator Mode off does: the target restored, the session closed.
-    page.SetEmulatorMode(false);
+    page.OnPageTold(false, !page.Frame().chipId.has_value());
     try {
         tick.Run(&page);
     } catch (const std::exception& failure) {

@@ -16,6 +16,7 @@
 
 #include "ice/support/scripted_dialog.h"
 #include "ice/zel_ice.h"
+#include "mirror/register_text.h"
 #include "mirror/support/command_summary.h"
 #include "platform/support/objects_folder.h"
 #include "platform/vbus_bulk_backend.h"
@@ -27,13 +28,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Keeps every publication, and the latest text of each element.
+// Keeps every frame published, and the latest text of each element as the page would show it.
 class RecordingPublisher final : public IMirrorPublisher {
 public:
-    void Publish(PageWrites writes) override {
+    void Publish(const MirrorFrame& frame) override {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (const auto& [id, text] : writes) m_texts[id] = text;
-        m_publications.push_back(std::move(writes));
+        const BridgeTexts texts = BridgeTextsOf(frame);
+        m_texts[std::string(kIdConnLost)] = texts.connLost;
+        m_texts[std::string(kIdPIDValue)] = texts.pidValue;
+        m_texts[std::string(kIdRegisterValue)] = texts.registerValue;
+        m_publications.push_back(frame);
         m_changed.notify_all();
     }
 
@@ -50,7 +54,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_publications.size();
     }
-    std::vector<PageWrites> Since(std::size_t first) {
+    std::vector<MirrorFrame> Since(std::size_t first) {
         std::lock_guard<std::mutex> lock(m_mutex);
         return {m_publications.begin() + static_cast<std::ptrdiff_t>(first), m_publications.end()};
     }
@@ -59,7 +63,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::map<std::string, std::string> m_texts;
-    std::vector<PageWrites> m_publications;
+    std::vector<MirrorFrame> m_publications;
 };
 
 class MirrorThreadTest : public test::ObjectsFolderTest {
@@ -113,10 +117,13 @@ TEST_F(MirrorThreadTest, AStillGlassIsPublishedOnceAndAChangeAtOnce) {
     ASSERT_EQ(Control("lcd 0 ff").substr(0, 2), "ok");
     ASSERT_TRUE(m_publisher->WaitForCount(settled + 1, 200ms));
     std::this_thread::sleep_for(100ms);
-    const std::vector<PageWrites> later = m_publisher->Since(settled);
+    const std::vector<MirrorFrame> later = m_publisher->Since(settled);
+    const std::vector<MirrorFrame> before = m_publisher->Since(settled - 1);
     ASSERT_EQ(later.size(), 1u);
-    ASSERT_EQ(later[0].size(), 1u);
-    EXPECT_EQ(later[0][0].first, "registerValue");
+    EXPECT_EQ(later[0].link, before[0].link);
+    EXPECT_EQ(later[0].chipId, before[0].chipId);
+    ASSERT_TRUE(later[0].display.has_value());
+    EXPECT_EQ((*later[0].display)[0], 0xFF) << "only the display changed";
 }
 
 TEST_F(MirrorThreadTest, StoppingWhileMirroringRestoresTheTargetAndLetsTheAdapterGo) {

@@ -22,7 +22,7 @@
 
 #include "ice/zel_ice.h"
 #include "lock/ice_global_mutex.h"
-#include "mirror/memory_page_document.h"
+#include "mirror/mirror_page.h"
 #include "mirror/mirror_tick.h"
 #include "platform/support/bench_objects_folder.h"
 #include "platform/vbus_bulk_backend.h"
@@ -46,8 +46,8 @@ void TickTime(benchmark::State& state, const char* setup) {
                          std::make_shared<zel::platform::VbusBulkBackend>(sim.Sim().BusDir()));
     NoTimer timer;
     zel::CMirrorTick tick(session, timer);
-    zel::CMemoryPageDocument page;
-    page.SetEmulatorMode(true);
+    zel::CMirrorPage page;
+    page.OnPageTold(true, true);
     for (int i = 0; i < 5 && tick.GetTargetMode() == zel::TargetMode::None; ++i) tick.Run(&page);
     if (tick.GetTargetMode() == zel::TargetMode::None) {
         state.SkipWithError("the board was not mirrored");

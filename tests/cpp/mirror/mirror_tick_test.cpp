@@ -18,7 +18,6 @@
 namespace zel {
 namespace {
 
-using testing::FakePageDocument;
 using testing::MirrorTest;
 using Writes = std::vector<std::pair<std::string, std::string>>;
 using Commands = std::vector<std::string>;
@@ -91,42 +90,13 @@ TEST_P(MirrorTickWithoutTarget, WritesDisconnectAndEmptiesPIDValueOnEveryTick) {
 INSTANTIATE_TEST_SUITE_P(BothModes, MirrorTickWithoutTarget, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Emulator" : "Create"; });
 
-TEST_F(MirrorTest, LooksUpTheBridgeElementsInOrder) {
+TEST_F(MirrorTest, NoPageMeansNoWork) {
     Start({"board=m0"});
-    Tick(false);
-    EXPECT_EQ(m_page.lookups, (std::vector<std::string>{"connLost", "registerValue", "PIDValue", "modeSwitch"}));
-}
-
-TEST_F(MirrorTest, APageStillLoadingGetsNoWritesAndNoDocumentMeansNoWork) {
-    Start({"board=m0"});
-    FakePageDocument empty(FakePageDocument::Start::Empty);
-    EXPECT_TRUE(m_tick->Run(&empty));
-    EXPECT_TRUE(empty.writes.empty());
     LogFromHere();
     EXPECT_TRUE(m_tick->Run(nullptr));
     EXPECT_FALSE(m_tick->IsBusy());
     EXPECT_FALSE(m_session->IsOpen());
-}
-
-TEST_F(MirrorTest, MissingElementsAreSkippedAndTheRestStillWritten) {
-    struct Case {
-        std::string_view missing;
-        Writes expected;
-    };
-    const Case cases[] = {
-        {kIdConnLost, {{"PIDValue", ""}}},
-        {kIdPIDValue, {{"connLost", "disconnect"}}},
-        {kIdRegisterValue, {{"connLost", "disconnect"}, {"PIDValue", ""}}},
-    };
-    Start({"board=m0,power=off"});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.missing));
-        FakePageDocument page;
-        page[kIdModeSwitch].checked = true;
-        page.Remove(c.missing);
-        m_tick->Run(&page);
-        EXPECT_EQ(page.writes, c.expected);
-    }
+    EXPECT_TRUE(TargetCommands().empty());
 }
 
 TEST_F(MirrorTest, ATickInsideATickReturnsAtOnce) {
@@ -135,7 +105,7 @@ TEST_F(MirrorTest, ATickInsideATickReturnsAtOnce) {
     m_page.writes.clear();
     EXPECT_FALSE(m_tick->Run(&m_page));
     EXPECT_TRUE(m_page.writes.empty());
-    EXPECT_TRUE(m_page.lookups.empty());
+    EXPECT_EQ(m_page.reads, 0);
     m_tick->End();
     EXPECT_TRUE(m_tick->Run(&m_page));
 }

@@ -54,5 +54,36 @@ TEST(PIDValueText, IsHexWithPrefixAndEightUpperCaseDigits) {
     }
 }
 
+TEST(BridgeTexts, AFrameIsShownAsTheBridgeTexts) {
+    DisplayBuffer buffer{};
+    std::iota(buffer.begin(), buffer.end(), std::uint8_t{0xD0});
+    struct Case {
+        const char* name;
+        MirrorFrame frame;
+        BridgeTexts texts;
+    };
+    const Case cases[] = {
+        {"nothing yet", {}, {"disconnect", "", ""}},
+        {"live", {LinkState::Live, 0x00F25841, buffer}, {"", "0x00F25841", FormatRegisterValue(buffer)}},
+        {"live before the chip word", {LinkState::Live, std::nullopt, buffer}, {"", "", FormatRegisterValue(buffer)}},
+        {"lost keeps the last picture", {LinkState::Lost, std::nullopt, buffer},
+         {"disconnect", "", FormatRegisterValue(buffer)}},
+    };
+    for (const Case& c : cases) {
+        const BridgeTexts texts = BridgeTextsOf(c.frame);
+        EXPECT_EQ(texts.connLost, c.texts.connLost) << c.name;
+        EXPECT_EQ(texts.pidValue, c.texts.pidValue) << c.name;
+        EXPECT_EQ(texts.registerValue, c.texts.registerValue) << c.name;
+    }
+}
+
+TEST(BridgeTexts, EachDisplayWordAloneIsItsPartOfTheRegisterText) {
+    DisplayBuffer buffer{};
+    std::iota(buffer.begin(), buffer.end(), std::uint8_t{0x31});
+    std::string joined;
+    for (std::size_t word = 0; word < kDisplayWords; ++word) joined += FormatDisplayWord(buffer, word) + ",";
+    EXPECT_EQ(joined, FormatRegisterValue(buffer));
+}
+
 }  // namespace
 }  // namespace zel

@@ -15,7 +15,7 @@
 #include "mirror/mirror_tick.h"
 #include "mirror/mirror_timer.h"
 #include "mirror/support/command_summary.h"
-#include "mirror/support/fake_page_document.h"
+#include "mirror/support/fake_mirror_view.h"
 #include "platform/support/objects_folder.h"
 #include "platform/vbus_bulk_backend.h"
 #include "platform/vbus_hid_backend.h"
@@ -89,7 +89,7 @@ protected:
     std::unique_ptr<CZelICE> m_session;
     RecordingTimer m_timer;
     std::unique_ptr<CMirrorTick> m_tick;
-    FakePageDocument m_page;
+    FakeMirrorView m_page;
 };
 
 }  // namespace zel::testing
