@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/zel_seg_view_app.h"
+#include "app/gtk/zel_seg_view_app.h"
 
 int main(int argc, char** argv) {
     if (!gtk_init_check(&argc, &argv)) {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/dialog_zel_link_select.h"
+#include "app/gtk/dialog_zel_link_select.h"
 #include "app_gtk/support/gtk_display.h"
 #include "ice/adapter_choice.h"
 #include "ice/support/session_fixture.h"

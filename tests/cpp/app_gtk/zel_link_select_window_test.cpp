@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/zel_link_select_window.h"
+#include "app/gtk/zel_link_select_window.h"
 #include "app_gtk/support/gtk_display.h"
 
 namespace zel {

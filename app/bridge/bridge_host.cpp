@@ -1,0 +1,82 @@
+#include "app/bridge/bridge_host.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "app/bridge/bridge_messages.h"
+#include "app/bridge/bridge_protocol.h"
+#include "lock/adapter_in_use.h"
+
+namespace zel::bridge {
+namespace {
+
+void Ignored(std::string_view what) {
+    std::fprintf(stderr, "zel-segview: a page message was ignored: %.*s\n", static_cast<int>(what.size()), what.data());
+}
+
+}  // namespace
+
+CBridgeHost::CBridgeHost(IBridgeCarrier& carrier, Window window, std::shared_ptr<IAdapterSelectDialog> nativeDialog,
+                         CMirrorThread::SessionFactory makeSession)
+    : m_carrier(carrier), m_window(std::move(window)), m_outbox(CBridgeOutbox::Create(carrier)) {
+    std::shared_ptr<IAdapterSelectDialog> dialog = std::move(nativeDialog);
+    if (!dialog) {
+        m_pageDialog = std::make_shared<CPageAdapterDialog>(m_outbox, &IsAdapterInUse);
+        dialog = m_pageDialog;
+    }
+    m_mirror = std::make_unique<CMirrorThread>(CFramePublisher::Create(m_outbox), std::move(dialog),
+                                               std::move(makeSession));
+}
+
+CBridgeHost::~CBridgeHost() { Stop(); }
+
+void CBridgeHost::Start() { m_mirror->Start(); }
+
+void CBridgeHost::OnPageMessage(std::string_view text) {
+    const std::optional<PageMessage> message = ParsePageMessage(text);
+    if (!message) return Ignored("not a message the page sends");
+    const nlohmann::json& members = message->members;
+    if (message->type == kModeSwitch) {
+        const auto told = ModeSwitchOf(members);
+        if (!told) return Ignored(kModeSwitch);
+        m_mirror->OnPageTold(told->emulatorMode, told->pidValueEmpty);
+    } else if (message->type == kProjectState) {
+        const auto state = ProjectStateOf(members);
+        if (!state) return Ignored(kProjectState);
+        if (m_window.projectState) m_window.projectState(*state);
+    } else if (message->type == kSaveAnswer) {
+        const auto offered = SaveAnswerOf(members);
+        if (!offered) return Ignored(kSaveAnswer);
+        if (m_window.saveAnswer) m_window.saveAnswer(*offered);
+    } else if (message->type == kAdapterPointed) {
+        const auto index = AdapterPointedOf(members);
+        if (!index) return Ignored(kAdapterPointed);
+        if (m_pageDialog) m_pageDialog->OnPointed(*index);
+    } else if (message->type == kAdapterAnswer) {
+        const auto answer = AdapterAnswerOf(members);
+        if (!answer) return Ignored(kAdapterAnswer);
+        if (m_pageDialog) m_pageDialog->OnAnswer(*answer);
+    }
+}
+
+void CBridgeHost::OnPageGone() {
+    if (m_pageDialog) m_pageDialog->OnPageGone();
+}
+
+void CBridgeHost::Send(const std::string& message) {
+    if (!m_bStopped) m_carrier.SendToPage(message);
+}
+
+void CBridgeHost::RequestSave() { Send(SaveMessage()); }
+
+bool CBridgeHost::Stop(std::chrono::milliseconds limit) {
+    if (m_bStopped) return true;
+    m_bStopped = true;
+    // A question not yet answered is answered "cancelled", so the thread is not kept waiting.
+    if (m_pageDialog) m_pageDialog->Abandon();
+    const bool ended = m_mirror->Stop(limit);
+    m_outbox->Detach();
+    return ended;
+}
+
+}  // namespace zel::bridge

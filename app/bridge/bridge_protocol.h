@@ -1,0 +1,72 @@
+#pragma once
+// The bridge between the page and the host: every message either side sends, named and described
+// once. Each message is one JSON object, {"type": NAME, ...its members}, carried as text by
+// whichever carrier joins the two: WebKit's script messages in the GTK window
+// (window.webkit.messageHandlers.zelBridge one way, window.zelBridgeReceive(text) the other), a
+// WebSocket in the browser window. The page keeps the same list (page/src/bridge/protocol.js); a
+// test keeps the two equal.
+
+#include <string_view>
+
+namespace zel::bridge {
+
+enum class Sender { Page, Host };
+
+struct MessageSpec {
+    std::string_view type;
+    Sender sender;
+    std::string_view members;  // the JSON members besides "type"
+    std::string_view when;
+};
+
+// The page's messages.
+inline constexpr std::string_view kModeSwitch = "modeSwitch";
+inline constexpr std::string_view kProjectState = "projectState";
+inline constexpr std::string_view kSaveAnswer = "saveAnswer";
+inline constexpr std::string_view kAdapterPointed = "adapterPointed";
+inline constexpr std::string_view kAdapterAnswer = "adapterAnswer";
+// The host's messages.
+inline constexpr std::string_view kMirrorFrame = "mirrorFrame";
+inline constexpr std::string_view kOpenProject = "openProject";
+inline constexpr std::string_view kSave = "save";
+inline constexpr std::string_view kSaveEnded = "saveEnded";
+inline constexpr std::string_view kAdapterChoice = "adapterChoice";
+inline constexpr std::string_view kAdapterChoiceClosed = "adapterChoiceClosed";
+inline constexpr std::string_view kWindowTitle = "windowTitle";
+inline constexpr std::string_view kProgramInfo = "programInfo";
+inline constexpr std::string_view kElsewhere = "elsewhere";
+
+inline constexpr MessageSpec kMessages[] = {
+    {kModeSwitch, Sender::Page, "emulatorMode: bool, pidValueEmpty: bool",
+     "when the page has started, and whenever its mode switch changes or PIDValue turns empty or not"},
+    {kProjectState, Sender::Page, "name: text, unsaved: bool, saving: bool",
+     "when the page has started, and whenever one of them changes"},
+    {kSaveAnswer, Sender::Page, "offered: bool",
+     "after save: whether the page offered the project's file (false: it refused the project and said why)"},
+    {kAdapterPointed, Sender::Page, "index: number",
+     "the user checked another adapter's button in the adapter choice (browser window)"},
+    {kAdapterAnswer, Sender::Page, "index: number, cancelled: bool",
+     "the adapter choice closed: OK (cancelled false) or Cancel, with the checked button (-1: none)"},
+    {kMirrorFrame, Sender::Host, "connLost: text, PIDValue: text, registerValue: text",
+     "whenever the mirror's frame changed, and whole after every modeSwitch; the texts of the bridge "
+     "elements (registerValue empty before the first reading)"},
+    {kOpenProject, Sender::Host, "name: text, text: text, failure: text",
+     "a project named on the command line, once the page has started: its file's name, its text, and why "
+     "it could not be read (empty when it could)"},
+    {kSave, Sender::Host, "", "the user chose Save when the window closes with unsaved changes (GTK window)"},
+    {kSaveEnded, Sender::Host, "name: text, written: bool",
+     "a file the page offered under this name was written, or not (cancelled, failed) (GTK window)"},
+    {kAdapterChoice, Sender::Host,
+     "caption: text, group: text, message: text, buttons: [{text: text, enabled: bool}], checked: number, "
+     "ok: text, cancel: text, cancelShown: bool",
+     "the adapter choice is to be shown while the mirror waits for adapterAnswer (browser window)"},
+    {kAdapterChoiceClosed, Sender::Host, "",
+     "the pointed adapter stopped answering: the choice closes without an answer (browser window)"},
+    {kWindowTitle, Sender::Host, "text: text", "after each projectState: the window's title (browser window)"},
+    {kProgramInfo, Sender::Host, "caption: text, version: text, notice: text, link: text, ok: text",
+     "when the page has connected: what the About panel shows (browser window)"},
+    {kElsewhere, Sender::Host, "",
+     "to a second page while one is connected, before the host closes the second (browser window)"},
+};
+
+}  // namespace zel::bridge

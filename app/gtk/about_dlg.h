@@ -1,0 +1,30 @@
+#pragma once
+// The About box "About ZelTool - SegView": the program's icon, its version, a notice line and the
+// link to the program's documentation (CHyperLink), laid out as its template places them.
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "app/gtk/hyper_link.h"
+
+namespace zel {
+
+class CAboutDlg {
+public:
+    // `linkAddress` is the text of the link control, which the link takes as its address.
+    CAboutDlg(GtkWindow* parent, const std::string& linkAddress);
+    ~CAboutDlg();
+    CAboutDlg(const CAboutDlg&) = delete;
+    CAboutDlg& operator=(const CAboutDlg&) = delete;
+
+    // Shows the box and returns when it is closed (OK, Escape, the window's close button, or the
+    // program being asked to end).
+    int DoModal();
+
+private:
+    GtkWidget* m_dialog = nullptr;
+    CHyperLink m_link;  // the link control
+};
+
+}  // namespace zel
