@@ -19,10 +19,15 @@ LinkAddressSetting BuiltLinkAddressSetting() {
     return {ZEL_LINK_ADDRESS, ZEL_DOC_INSTALLED_PAGE, ZEL_DOC_BUILT_PAGE, ZEL_BUILD_PROGRAM_DIR};
 }
 
+std::string LinkedPagePath(const LinkAddressSetting& setting, const std::string& programDir) {
+    if (!setting.configured.empty()) return {};
+    const bool uninstalled = !setting.buildDir.empty() && SameFolder(programDir, setting.buildDir);
+    return uninstalled ? setting.builtPage : setting.installedPage;
+}
+
 std::string LinkAddress(const LinkAddressSetting& setting, const std::string& programDir) {
     if (!setting.configured.empty()) return setting.configured;
-    const bool uninstalled = !setting.buildDir.empty() && SameFolder(programDir, setting.buildDir);
-    return platform::FileUri(uninstalled ? setting.builtPage : setting.installedPage);
+    return platform::FileUri(LinkedPagePath(setting, programDir));
 }
 
 }  // namespace zel

@@ -22,4 +22,8 @@ LinkAddressSetting BuiltLinkAddressSetting();
 // address of the built page when `programDir` is the build folder, else of the installed page.
 std::string LinkAddress(const LinkAddressSetting& setting, const std::string& programDir);
 
+// The documentation page's file the link opens for a program that runs from `programDir`; empty
+// when the link is a configured address.
+std::string LinkedPagePath(const LinkAddressSetting& setting, const std::string& programDir);
+
 }  // namespace zel

@@ -2,11 +2,11 @@
 
 #include "app/dialogs/about_layout.h"
 #include "app/gtk/modal_dialog.h"
+#include "app/gtk/program_icon.h"
 
 namespace zel {
 namespace {
 
-constexpr const char* kIconResource = "/com/zelvora/segview/zel-segview.png";
 constexpr int kIconPixels = 32;
 constexpr const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
@@ -35,7 +35,7 @@ GtkWidget* StaticText(const char* text) {
 }
 
 GtkWidget* Icon() {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_resource_at_scale(kIconResource, kIconPixels, kIconPixels, TRUE, nullptr);
+    GdkPixbuf* pixbuf = ProgramIcon(kIconPixels);
     GtkWidget* image = pixbuf != nullptr ? gtk_image_new_from_pixbuf(pixbuf) : gtk_image_new();
     if (pixbuf != nullptr) g_object_unref(pixbuf);
     gtk_widget_set_halign(image, GTK_ALIGN_START);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/page_files/page_files.h"
 #include "app/page_files/page_resources.h"
 
 namespace zel {
@@ -10,19 +11,15 @@ namespace {
 void HandleResRequest(WebKitURISchemeRequest* request, gpointer /*userData*/) {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     const auto resource = FindPageResource(uri != nullptr ? uri : "");
-    GError* error = nullptr;
-    GBytes* bytes = nullptr;
-    if (resource) {
-        const std::string path(resource->path);
-        bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, &error);
-    } else {
-        error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "No resource for %s", uri);
-    }
-    if (bytes == nullptr) {
+    const auto file = resource ? PageFile(resource->file) : std::nullopt;
+    if (!file) {
+        GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "No resource for %s", uri);
         webkit_uri_scheme_request_finish_error(request, error);
         g_error_free(error);
         return;
     }
+    // The bytes live as long as the program: no copy.
+    GBytes* bytes = g_bytes_new_static(file->data(), file->size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     const std::string mimeType(resource->mimeType);
     webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(g_bytes_get_size(bytes)),

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "app/gtk/about_dlg.h"
+#include "app/gtk/program_icon.h"
 #include "app/gtk/download_saver.h"
 #include "app/dialogs/link_address.h"
 #include "platform/program_path.h"
@@ -17,16 +18,10 @@ namespace zel {
 namespace {
 
 constexpr const char* kApplicationId = "com.zelvora.SegView";
-constexpr const char* kIconResource = "/com/zelvora/segview/zel-segview.png";
 
 void SetApplicationIcon() {
-    GError* error = nullptr;
-    GdkPixbuf* icon = gdk_pixbuf_new_from_resource(kIconResource, &error);
-    if (icon == nullptr) {
-        g_warning("application icon: %s", error->message);
-        g_error_free(error);
-        return;
-    }
+    GdkPixbuf* icon = ProgramIcon();
+    if (icon == nullptr) return;
     gtk_window_set_default_icon(icon);
     g_object_unref(icon);
 }

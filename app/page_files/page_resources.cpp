@@ -13,9 +13,9 @@ struct Entry {
 };
 
 constexpr Entry kResources[] = {
-    {{IDR_HTML_PAGE, "/com/zelvora/segview/page/index.html", "text/html"}, "23"},
-    {{IDR_CSS_PAGE, "/com/zelvora/segview/page/style.css", "text/css"}, "CSS"},
-    {{IDR_JS_PAGE, "/com/zelvora/segview/page/main.js", "text/javascript"}, "JS"},
+    {{IDR_HTML_PAGE, "index.html", "text/html"}, "23"},
+    {{IDR_CSS_PAGE, "style.css", "text/css"}, "CSS"},
+    {{IDR_JS_PAGE, "main.js", "text/javascript"}, "JS"},
 };
 
 std::optional<unsigned> ParseId(std::string_view text) {

@@ -14,7 +14,7 @@ inline constexpr unsigned IDR_JS_PAGE = 1009;
 
 struct PageResource {
     unsigned id;
-    std::string_view path;      // inside the program's GResource bundle
+    std::string_view file;      // the page file it is (app/page_files/page_files.h)
     std::string_view mimeType;  // what the scheme handler answers with
 };
 

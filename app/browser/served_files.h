@@ -1,0 +1,32 @@
+#pragma once
+// What the browser window's server hands out: the page (the browser window's own, which reaches
+// the program over a WebSocket), its style sheet (/1008) and script (/1009), the program's icon,
+// and the documentation page the About panel links to with its picture, read from where the
+// program's About link points (a browser does not open a local file from a web page).
+
+#include <string>
+#include <vector>
+
+#include "app/web/page_files.h"
+
+namespace zel {
+
+class CServedFiles {
+public:
+    // `documentationPage`: the documentation page's file ("" when the link is an address of its own).
+    explicit CServedFiles(const std::string& documentationPage);
+
+    // Views into this object and the program: valid while it lives.
+    std::vector<web::PageFile> Files() const;
+    // Where the About panel's link points: the served documentation page, or `configured`.
+    std::string AboutLink(const std::string& configured) const;
+
+    static constexpr const char* kDocumentationPath = "/README.html";
+    static constexpr const char* kDocumentationPicturePath = "/docs/main-window.png";
+
+private:
+    std::string m_documentation;  // empty when not there
+    std::string m_picture;
+};
+
+}  // namespace zel

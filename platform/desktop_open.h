@@ -1,0 +1,13 @@
+#pragma once
+// Opening an address with the desktop's own handler (the user's web browser for a web page or a
+// local HTML file): GIO's default handler on Linux, the shell's "open" on Windows. No command
+// shell is ever involved in starting the handler.
+
+#include <string>
+
+namespace zel::platform {
+
+// Asks the desktop to open `address`; false with the reason in `error` when it could not.
+bool OpenWithDesktop(const std::string& address, std::string& error);
+
+}  // namespace zel::platform
