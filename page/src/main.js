@@ -27,6 +27,7 @@ import { saveProject } from './view/projectSave.js';
 import { exposeInspection } from './view/inspection.js';
 import { connectProjectOpening } from './view/hostProject.js';
 import { initEmulatorView, connectMirror } from './view/emulator/bridge.js';
+import { connectBrowserWindow } from './view/browser/browserWindow.js';
 import { setGroupWiring } from './view/canvasObjects.js';
 import { wireIconGroup } from './view/iconEvents.js';
 import { followProjectChanges } from './view/projectFollower.js';
@@ -114,6 +115,7 @@ function start() {
 
 // The page meets the host once it has started: what the host sent before waits until then.
 function connectHost() {
+  connectBrowserWindow();
   connectMirror();
   connectHostWindow(saveProject);
   connectProjectOpening();
