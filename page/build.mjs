@@ -1,11 +1,13 @@
-// Builds the page's three resources: index.html, style.css and the one script bundle main.js;
-// with --cli, the command lines instead: zel-header and zel-lcd, each one executable file that
+// Builds the page's resources: index.html, style.css and the one script bundle main.js, and
+// browser.html, the page as the program's own web server serves it to the browser window; with
+// --cli, the command lines instead: zel-header and zel-lcd, each one executable file that
 // needs Node.js only.
 // Usage: node build.mjs [--outdir DIR] [--dev] [--cli]
 import { build } from 'esbuild';
-import { mkdir, copyFile, chmod } from 'node:fs/promises';
+import { mkdir, readFile, writeFile, chmod } from 'node:fs/promises';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { browserPage } from './tools/lib/browser-page.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
@@ -67,4 +69,6 @@ await build({
   outfile: join(outdir, 'style.css'),
 });
 
-await copyFile(join(here, 'index.html'), join(outdir, 'index.html'));
+const html = await readFile(join(here, 'index.html'), 'utf8');
+await writeFile(join(outdir, 'index.html'), html);
+await writeFile(join(outdir, 'browser.html'), browserPage(html));

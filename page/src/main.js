@@ -1,7 +1,9 @@
 // The page's entry point: bundled into the one script the host serves as resource 1009.
 // Layout: view/ holds what needs the browser (the DOM, the canvas, the libraries built on them);
-// every other folder (model/ with the project and its files, struct/, header/, db/, images/) is
-// pure and runs in Node as well, for the command line and the tests.
+// bridge/ is the page's one way to the host (host.js, with the carriers, needs the browser; the
+// message list and its shapes are pure); every other folder (model/ with the project and its
+// files, struct/, header/, db/, images/) is pure and runs in Node as well, for the command line
+// and the tests.
 // Only the library features the page uses beyond its ES2019 syntax: the whole core-js set costs
 // about a third of the page's start-up and every supported engine has these natively anyway.
 import 'core-js/stable/array/flat';
@@ -23,8 +25,9 @@ import { askProjectName, onZoneNameInput, onSymbolNameInput } from './view/names
 import { attachFileButtons } from './view/fileButtons.js';
 import { saveProject } from './view/projectSave.js';
 import { exposeInspection } from './view/inspection.js';
-import { exposeProjectOpening } from './view/hostProject.js';
-import { initEmulatorView } from './view/emulator/bridge.js';
+import { connectProjectOpening } from './view/hostProject.js';
+import { initEmulatorView, connectMirror } from './view/emulator/bridge.js';
+import { connectBrowserWindow } from './view/browser/browserWindow.js';
 import { setGroupWiring } from './view/canvasObjects.js';
 import { wireIconGroup } from './view/iconEvents.js';
 import { followProjectChanges } from './view/projectFollower.js';
@@ -35,8 +38,6 @@ import { setFocusOrder } from './view/focusOrder.js';
 import { connectHostWindow, noteProjectChange } from './view/hostWindow.js';
 
 export const VERSION_TEXT = 'v1.05.0000';
-let markStarted;
-const started = new Promise((resolve) => { markStarted = resolve; });
 
 // The canvas widget exists as soon as the script runs; icons drawn on it answer the editor, and
 // the page follows every change of the project.
@@ -67,7 +68,7 @@ function attachHandlers() {
   bindCanvasSizeFields();
   attachFileButtons();
   initConversionTable();
-  // The mode switch and the host's bridge texts.
+  // The mode switch.
   initEmulatorView();
 
   const canvas = getCanvas();
@@ -109,11 +110,16 @@ function start() {
   showConversionTable();
   $('#versionCode').text(VERSION_TEXT);
   exposeInspection();
-  connectHostWindow(saveProject);
-  markStarted();
+  connectHost();
 }
 
-exposeProjectOpening(started);
+// The page meets the host once it has started: what the host sent before waits until then.
+function connectHost() {
+  connectBrowserWindow();
+  connectMirror();
+  connectHostWindow(saveProject);
+  connectProjectOpening();
+}
 
 if (document.readyState === 'complete') start();
 else window.addEventListener('load', start);

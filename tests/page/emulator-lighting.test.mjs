@@ -1,11 +1,12 @@
-// The emulator view lights the design from the register text the host writes: which paths light,
-// when the page redraws, and its one refresh timer.
+// The emulator view lights the design from the register text of the host's frames: which paths
+// light, and when the page redraws (at each frame that changed the text, at once, and never
+// between frames).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { designerSuite, openDesigner, pathPoint, pixelOfPath } from './lib/designer.mjs';
 import {
-  wireDesign, hostWrites, startHost, stopHost, setSwitch, watchIntervals, liveIntervals, countRenders,
-  renderCount, waitForDrawn, pathFills, litPaths, twelveWords, ZERO_WORD,
+  wireDesign, hostWrites, startHost, stopHost, setSwitch, watchTimers, pageTimers, countRenders,
+  renderCount, drawnText, pathFills, litPaths, twelveWords, ZERO_WORD,
 } from './lib/emulator.mjs';
 
 // One browser and one page server for the file.
@@ -29,7 +30,7 @@ async function withEmulator(body) {
     await wireDesign(opened.page, DESIGN);
     await hostWrites(opened.page, { connLost: '', registerValue: '', PIDValue: '' });
     await setSwitch(opened.page, true);
-    await waitForDrawn(opened.page, '');
+    assert.equal(await drawnText(opened.page), '');
     await body(opened);
     assert.deepEqual(opened.errors, []);
   } finally {
@@ -37,9 +38,10 @@ async function withEmulator(body) {
   }
 }
 
+// One frame with the register text `text`: drawn as it arrives.
 async function draw(page, text) {
   await hostWrites(page, { registerValue: text });
-  await waitForDrawn(page, text);
+  assert.equal(await drawnText(page), text);
 }
 
 test('each register text lights exactly the paths of its cells', () => withEmulator(async ({ page }) => {
@@ -50,7 +52,6 @@ test('each register text lights exactly the paths of its cells', () => withEmula
     ['the top bit of the last word: COM 7, SEG 47', twelveWords({ 11: '80000000' }), ['Dig_4_A']],
     ['every bit set', 'FFFFFFFF,'.repeat(12), ALL_ASSIGNED],
     ['twelve zero words', twelveWords(), []],
-    ['the empty text', '', []],
     ['lower-case digits', twelveWords({ 0: '02025d1f' }),
       ['Dig_1_A', 'Dig_1_B', 'Dig_1_D', 'Dig_1_F', 'Dig_1_G', 'Dig_3_A']],
     ['an unreadable word keeps the later words in place', 'XYZ,00000000,00000001,', ['Dig_2_A', 'Dig_2_B']],
@@ -134,14 +135,14 @@ test('the canvas shows the current colours after any history of texts and views'
     ['back to Create Mode', () => setSwitch(page, false), 'create'],
     ['Emulator Mode again, same text', async () => {
       await setSwitch(page, true);
-      await waitForDrawn(page, 'FFFFFFFF,'.repeat(12));
+      assert.equal(await drawnText(page), 'FFFFFFFF,'.repeat(12));
     }, ALL_ASSIGNED],
     ['a new text', () => draw(page, square(false, '00000001')), ['Dig_1_A']],
     ['Create Mode and back, text changed meanwhile', async () => {
       await setSwitch(page, false);
       await hostWrites(page, { registerValue: square(true, '00000010') });
       await setSwitch(page, true);
-      await waitForDrawn(page, square(true, '00000010'));
+      assert.equal(await drawnText(page), square(true, '00000010'));
     }, ['Dig_1_B', 'Dig_4_A']],
     ['lost view and back', async () => {
       await hostWrites(page, { connLost: 'disconnect' });
@@ -156,7 +157,7 @@ test('the canvas shows the current colours after any history of texts and views'
   }
 }));
 
-test('the same text written again draws nothing and keeps the FPS readout', () => withEmulator(async ({ page }) => {
+test('a frame that leaves the register text as it is draws nothing and keeps the FPS readout', () => withEmulator(async ({ page }) => {
   const text = twelveWords({ 0: '02025D1F' });
   await draw(page, text);
   const fps = await page.textContent('#fps_value');
@@ -165,56 +166,62 @@ test('the same text written again draws nothing and keeps the FPS readout', () =
   // A readout the page did not write shows whether it writes again.
   await page.evaluate(() => { document.getElementById('fps_value').textContent = 'kept'; });
   await countRenders(page);
+  // The same frame over and over, frames that change only the other texts, and frames without a
+  // reading (the host's empty register text before its first one: the page keeps its own).
   await startHost(page, { registerValue: text }, 15);
   await page.waitForTimeout(200);
   assert.ok(await stopHost(page) >= 5);
+  for (const texts of [{ PIDValue: '0x00F25841' }, { connLost: 'connected' }, { connLost: '' }, { registerValue: '' }]) {
+    await hostWrites(page, texts);
+  }
   assert.equal(await renderCount(page), 0);
   assert.equal(await page.textContent('#fps_value'), 'kept');
-  // A changed text draws and writes the readout.
+  assert.equal(await page.textContent('#registerValue'), text);
+  assert.equal(await drawnText(page), text);
+  assert.deepEqual(await litPaths(page), ['Dig_1_A', 'Dig_1_B', 'Dig_1_D', 'Dig_1_F', 'Dig_1_G', 'Dig_3_A']);
+  // A changed text draws once and writes the readout.
   await draw(page, twelveWords());
   assert.equal(await renderCount(page), 1);
   assert.match(await page.textContent('#fps_value'), /^\d+$/);
 }));
 
-test('leaving and re-entering Emulator Mode redraws the unchanged text on the first tick', () => withEmulator(async ({ page }) => {
+test('leaving and re-entering Emulator Mode draws the unchanged text at once', () => withEmulator(async ({ page }) => {
   const text = twelveWords({ 2: '00000001' });
   await draw(page, text);
   await setSwitch(page, false);
-  assert.equal(await page.evaluate(() => window.zelPage.project.lastRegisterText), null);
+  assert.equal(await drawnText(page), null);
   // Create colours meanwhile: everything assigned is black again.
   assert.deepEqual(await litPaths(page), ALL_ASSIGNED);
+  await countRenders(page);
   await setSwitch(page, true);
-  await waitForDrawn(page, text);
+  assert.equal(await drawnText(page), text);
   assert.deepEqual(await litPaths(page), ['Dig_2_A', 'Dig_2_B']);
+  // Drawn whole, once: the colours are set before the drawing.
+  assert.equal(await renderCount(page), 1);
 }));
 
-test('one refresh timer however often the view is re-entered', () => withEmulator(async ({ page }) => {
+test('no timer runs in the emulator view, whatever the frames and however often the view is entered', () => withEmulator(async ({ page }) => {
   await setSwitch(page, false);
-  await watchIntervals(page);
+  await watchTimers(page);
   await setSwitch(page, true);
-  const started = await liveIntervals(page);
-  assert.deepEqual(started.map((t) => t.delay), [15]);
-  const [timer] = started;
-  // The host rewrites connLost on each of its 15 ms ticks: with the empty text (which changes
-  // nothing) and with another text (a rewrite the page sees every time).
-  for (const connLost of ['', 'connected']) {
-    await startHost(page, { connLost, registerValue: twelveWords() }, 15);
-    await page.waitForTimeout(300);
-    await stopHost(page);
-    const live = await liveIntervals(page);
-    assert.equal(live.length, 1, connLost);
-    assert.equal(live[0].id, timer.id, connLost);
+  for (const word of ['00000001', '00000100', '80000000']) {
+    await draw(page, twelveWords({ 11: word }));
   }
-  // Still ticking: a new text is drawn.
-  const before = (await liveIntervals(page))[0].ticks;
-  assert.ok(before >= 20, `ticks ${before}`);
-  await draw(page, twelveWords({ 11: '80000000' }));
+  // Frames arrive now and again, then stop: between them and after them nothing runs.
+  for (const connLost of ['', 'connected']) {
+    await startHost(page, { connLost, registerValue: twelveWords({ 11: '80000000' }) }, 15);
+    await page.waitForTimeout(150);
+    await stopHost(page);
+  }
+  await page.waitForTimeout(200);
   assert.deepEqual(await litPaths(page), ['Dig_4_A']);
-  // Leaving stops it; coming back starts exactly one again.
   await setSwitch(page, false);
-  assert.deepEqual(await liveIntervals(page), []);
   await setSwitch(page, true);
   await setSwitch(page, false);
   await setSwitch(page, true);
-  assert.equal((await liveIntervals(page)).length, 1);
+  await page.waitForTimeout(100);
+  assert.deepEqual(await pageTimers(page), { started: [], live: [] });
+  // And the view still follows the next frame at once.
+  await draw(page, twelveWords({ 0: '00000001' }));
+  assert.deepEqual(await litPaths(page), ['Dig_1_A']);
 }));

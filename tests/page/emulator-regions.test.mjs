@@ -27,8 +27,8 @@ const OVERLAPPING = [
   { kind: 'IconSound', at: [600, 200], cells: [[6, 2]] },
 ];
 
-// Runs `frames` random register texts through the refresh tick, driven by hand; after each,
-// compares the canvas with a whole redraw of it. Every frame starts from the pixels the frame
+// Sends `frames` random register texts as the host's frames; after each, compares the canvas with
+// a whole redraw of it. Every frame starts from the pixels the frame
 // before was compared with, so frame by frame the partial redraws equal whole ones throughout.
 // Returns the differing pixel count of each frame.
 function compareFrames(page, frames, seed) {
@@ -42,13 +42,13 @@ function compareFrames(page, frames, seed) {
     };
     const hex = (value) => value.toString(16).toUpperCase().padStart(8, '0');
     const context = lower.getContext('2d');
+    const send = (text) => window.zelBridgeReceive(JSON.stringify({ type: 'mirrorFrame', connLost: '', PIDValue: '', registerValue: text }));
     const differences = [];
     for (let frame = 0; frame < frames; frame++) {
       // Sometimes every word changes, sometimes one, sometimes nothing lights.
       const mode = frame % 5;
       const words = Array.from({ length: 12 }, (_, k) => (mode === 4 || (mode === 3 && k > 0) ? 0 : random32()));
-      document.getElementById('registerValue').textContent = words.map((word) => hex(word) + ',').join('');
-      window.zelTestTick();
+      send(words.map((word) => hex(word) + ',').join(''));
       const shown = context.getImageData(0, 0, lower.width, lower.height).data;
       canvas.renderAll();
       const expected = context.getImageData(0, 0, lower.width, lower.height).data;
@@ -69,15 +69,6 @@ async function withEmulator(design, body) {
   try {
     await page.click('#showGrid');
     await wireDesign(page, design);
-    // The refresh tick is taken instead of scheduled, so that the test alone runs it.
-    await page.evaluate(() => {
-      const schedule = window.setInterval;
-      window.setInterval = (callback, delay, ...rest) => {
-        if (delay !== 15) return schedule.call(window, callback, delay, ...rest);
-        window.zelTestTick = callback;
-        return -1;
-      };
-    });
     await hostWrites(page, { connLost: '', registerValue: '', PIDValue: '' });
     await setSwitch(page, true);
     await body(opened);
@@ -95,14 +86,13 @@ test('partial redraws leave the very pixels of a whole redraw, over random memor
   assert.ok(await renderCount(page) > 60);
   // Each changed text was drawn, in parts only: no whole redraw on the way.
   const wholeRenders = await page.evaluate(() => {
-    document.getElementById('registerValue').textContent = '';
-    window.zelTestTick();
+    const send = (text) => window.zelBridgeReceive(JSON.stringify({ type: 'mirrorFrame', connLost: '', PIDValue: '', registerValue: text }));
+    send('00000000,'.repeat(12));
     const canvas = window.zelPage.canvas;
     let whole = 0;
     const render = canvas.renderAll;
     canvas.renderAll = function counted(...args) { whole++; return render.apply(this, args); };
-    document.getElementById('registerValue').textContent = 'FFFFFFFF,'.repeat(12);
-    window.zelTestTick();
+    send('FFFFFFFF,'.repeat(12));
     canvas.renderAll = render;
     return whole;
   });

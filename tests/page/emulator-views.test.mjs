@@ -6,8 +6,8 @@ import {
   designerSuite, openDesigner, pressPath, pathPoint, pixelOfPath, selection, icons,
 } from './lib/designer.mjs';
 import {
-  wireDesign, hostWrites, startHost, stopHost, setSwitch, watchIntervals, liveIntervals, countRenders,
-  renderCount, waitForDrawn, litPaths, pathFills, shownElements, twelveWords,
+  wireDesign, hostWrites, startHost, stopHost, setSwitch, watchTimers, pageTimers, countRenders,
+  renderCount, drawnText, litPaths, pathFills, shownElements, twelveWords,
 } from './lib/emulator.mjs';
 
 // One browser and one page server for the file.
@@ -35,8 +35,9 @@ async function withDesign(body) {
 }
 
 test('lost view while the host reports no connection, and back with the last colours', () => withDesign(async ({ page }) => {
-  await watchIntervals(page);
-  // The host as it runs before it has a target: "disconnect" every 100 ms, in Create Mode too.
+  await watchTimers(page);
+  // "disconnect" frames every 100 ms, in Create Mode too (the host itself sends a frame only when
+  // it changed: the same frame again must change nothing either).
   await startHost(page, { connLost: 'disconnect', PIDValue: '' }, 100);
   await page.waitForTimeout(250);
   assert.deepEqual(await shownElements(page), CREATE_VIEW);
@@ -44,31 +45,30 @@ test('lost view while the host reports no connection, and back with the last col
   await page.waitForTimeout(250);
   assert.deepEqual(await shownElements(page), LOST_VIEW);
   assert.equal(await page.isVisible('text=Connection Lost.'), true);
-  assert.deepEqual(await liveIntervals(page), []);
   await stopHost(page);
 
-  // Connected: the canvas returns and the register text is drawn.
+  // Connected: the canvas returns with the register text drawn, as the frame arrives.
   const text = twelveWords({ 0: '00000001' });
   await hostWrites(page, { connLost: '', registerValue: text, PIDValue: '0x00F25841' });
-  await waitForDrawn(page, text);
+  assert.equal(await drawnText(page), text);
   assert.deepEqual(await shownElements(page), EMULATOR_VIEW);
   assert.deepEqual(await litPaths(page), ['Dig_1_A']);
 
-  // Lost again: the refresh stops and the canvas goes, keeping its colours for the return.
+  // Lost again: the canvas goes, keeping its colours for the return.
   await hostWrites(page, { connLost: 'disconnect', PIDValue: '' });
-  await page.waitForFunction(() => !document.getElementById('connLostMSG').classList.contains('hide'));
   assert.deepEqual(await shownElements(page), LOST_VIEW);
-  assert.deepEqual(await liveIntervals(page), []);
+  assert.equal(await drawnText(page), null);
   const lastColours = await pathFills(page);
   await countRenders(page);
   await hostWrites(page, { connLost: '' });
-  await page.waitForTimeout(100);
   assert.deepEqual(await shownElements(page), EMULATOR_VIEW);
   assert.deepEqual(await pathFills(page), lastColours);
   // One drawing with the same colours: WebKit puts a canvas shown again on the screen only when it
   // is drawn.
   assert.equal(await renderCount(page), 1);
-  assert.equal((await liveIntervals(page)).length, 1);
+  assert.equal(await drawnText(page), text);
+  // The page followed every frame as it came: it never started a timer of its own.
+  assert.deepEqual(await pageTimers(page), { started: [], live: [] });
 }));
 
 test('connLost texts in Create Mode change nothing', () => withDesign(async ({ page }) => {
@@ -144,7 +144,7 @@ test('Emulator Mode takes the selection away; Create Mode gives editing back', (
   // Connected: a press on the canvas selects nothing.
   const text = twelveWords({ 0: '00000100' });
   await hostWrites(page, { connLost: '', registerValue: text });
-  await waitForDrawn(page, text);
+  assert.equal(await drawnText(page), text);
   assert.deepEqual(await litPaths(page), ['Dig_2_A']);
   const point = await pathPoint(page, 0, 0);
   await page.mouse.click(point.x, point.y);

@@ -1,15 +1,19 @@
-// The emulator view in WebKitGTK, the engine of the program's web view: the bridge texts written
-// as the host writes them (one script per tick, element text) light the design, and a rewrite of
-// an unchanged text is noticed there too.
+// The emulator view in WebKitGTK, the engine of the program's web view: the host's frames, sent as
+// the GTK host sends them (window.zelBridgeReceive with the message's text), light the design and
+// switch the views there too.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { webkitDesignerSuite } from './lib/webkit.mjs';
 
 const { skip, webkit } = webkitDesignerSuite();
 
-// One host tick: every text written, in one go, the way the program applies its writes.
+// One frame of the host: all three texts, the ones not given as the elements hold them.
 const hostTick = (texts) => webkit.execute(`
-  for (const [id, text] of Object.entries(arguments[0])) document.getElementById(id).textContent = text;`, [texts]);
+  const frame = { type: 'mirrorFrame' };
+  for (const id of ['connLost', 'PIDValue', 'registerValue']) {
+    frame[id] = id in arguments[0] ? arguments[0][id] : document.getElementById(id).textContent;
+  }
+  window.zelBridgeReceive(JSON.stringify(frame));`, [texts]);
 
 const settle = (ms) => webkit.executeAsync(`const done = arguments[0]; setTimeout(done, ${ms});`);
 
@@ -53,20 +57,22 @@ test('lost view, lit segments and the chip check through the bridge texts', { sk
     lit: ['Dig_1_C'], canvas: true, lost: false, fps: true, table: false, connected: 'ZM32L051CD2AE', warning: true,
   });
 
-  // The same texts again, then "disconnect" written twice: the second write, with an unchanged
-  // text, must still be seen (the page was put back on the canvas in between by hand).
+  // Lost, then back with the same texts: the canvas is shown again with the same segments lit.
+  await hostTick({ connLost: 'disconnect', PIDValue: '' });
+  await settle(30);
+  assert.equal((await state()).lost, true);
   await hostTick({ connLost: '', PIDValue: '0x00F25851', registerValue: words });
-  await hostTick({ connLost: 'disconnect', PIDValue: '' });
-  await settle(30);
-  assert.equal((await state()).lost, true);
-  await webkit.execute(`document.getElementById('connLostMSG').classList.add('hide');`);
-  await hostTick({ connLost: 'disconnect', PIDValue: '' });
-  await settle(30);
-  assert.equal((await state()).lost, true);
-
-  await webkit.click('.switch .slider');
   await settle(30);
   assert.deepEqual(await state(), {
-    lit: ['Dig_1_A', 'Dig_1_B', 'Dig_1_C'], canvas: true, lost: false, fps: false, table: true, connected: '', warning: false,
+    lit: ['Dig_1_C'], canvas: true, lost: false, fps: true, table: false, connected: 'ZM32L051CD2AE', warning: true,
   });
+
+  // Create Mode: the editor's colours, the chip's label and warning hidden.
+  await webkit.click('.switch .slider');
+  await settle(30);
+  const created = await state();
+  assert.deepEqual({ ...created, connected: undefined }, {
+    lit: ['Dig_1_A', 'Dig_1_B', 'Dig_1_C'], canvas: true, lost: false, fps: false, table: true, connected: undefined, warning: false,
+  });
+  assert.equal(await webkit.execute(`return document.getElementById('connectedPIDLabel').classList.contains('hide');`), true);
 });

@@ -93,3 +93,12 @@ export const MSG_NOT_A_PIN_CONFIG_FILE = 'This is not a pin-configuration file: 
 export function msgPinConfigTooLarge(lines, size) {
   return 'This pin-configuration file is too large: it may have ' + lines + ' lines and ' + size + '.';
 }
+
+// Saving through the browser window's file picker.
+export function msgFileNotWritten(fileName, error) {
+  return 'The file ' + fileName + ' could not be written: ' + (error && error.message ? error.message : String(error));
+}
+
+// The browser window's notices.
+export const MSG_OPEN_ELSEWHERE = 'ZelTool - SegView is open in another tab or window.';
+export const MSG_PROGRAM_ENDED = 'ZelTool - SegView has ended. This page no longer reaches it.';

@@ -6,7 +6,7 @@ import { project, store } from './projectState.js';
 import { editor } from './editor.js';
 import { getCanvas } from './canvas.js';
 import { groupOf, drawingOfPath } from './canvasObjects.js';
-import { lastDrawnText } from './emulator/refreshTimer.js';
+import { lastDrawnText } from './emulator/registerDrawing.js';
 
 function shownPath(path) {
   const drawing = drawingOfPath(path.uuid);

@@ -15,6 +15,7 @@ import { onLoadProjectClick } from './projectLoad.js';
 import { saveProject } from './projectSave.js';
 import { clearCanvasSelection } from './selection.js';
 import { zoomBy, fitGlass, ZOOM_STEP } from './zoom.js';
+import { isPageBlocked } from './browser/pageLayer.js';
 
 const SHIFT_STEP = 10;
 
@@ -56,6 +57,8 @@ function onControlKey(event) {
 }
 
 function onKey(event) {
+  // A dialog or notice over the page takes the keys; the designer under it rests.
+  if (isPageBlocked()) return;
   if (event.ctrlKey || event.metaKey) {
     if (!event.altKey) onControlKey(event);
     return;

@@ -5,7 +5,7 @@ import { project, store } from './projectState.js';
 import { MSG_CONFIRM_NEW_PROJECT } from '../model/messages.js';
 import { editor, clearSelection } from './editor.js';
 import { canvasCreate } from './canvas.js';
-import { forgetDrawnText } from './emulator/refreshTimer.js';
+import { forgetDrawnText } from './emulator/registerDrawing.js';
 import { showIconLibrary, clearMarkedPicture } from './icons.js';
 import { showSegmentTable } from './tableEditing.js';
 import { showConversionTable } from './dataTable.js';
@@ -13,6 +13,7 @@ import { showChips } from './supportedChips.js';
 import { showCanvasSizeFields } from './canvasSize.js';
 import { clearInfoPanel } from './infoPanel.js';
 import { markProjectSaved } from './hostWindow.js';
+import { forgetProjectFile } from './projectSave.js';
 
 export function showProjectName() {
   $('#projectName').text(project.projectName);
@@ -42,6 +43,7 @@ export function resetAll(chips = { series: project.series, part: project.part, p
   showIconLibrary();
   clearInfoPanel();
   showProjectPanels();
+  forgetProjectFile();
   markProjectSaved();
   return true;
 }

@@ -23,6 +23,7 @@ import { clearInfoPanel } from './infoPanel.js';
 import { showProjectPanels } from './project.js';
 import { readFileText } from './fileRead.js';
 import { markProjectSaved } from './hostWindow.js';
+import { forgetProjectFile } from './projectSave.js';
 
 // "Load project" button: after the user agrees, the chooser `loadProject` opens.
 export function onLoadProjectClick() {
@@ -90,6 +91,7 @@ export function loadFromContents(text) {
     renderCanvas();
     return refuse(msgProjectNotBuilt(error));
   }
+  forgetProjectFile();
   markProjectSaved();
   if (target.unsupported !== null) window.alert(msgProjectSeriesNotSupported(target.unsupported, target.series));
   return true;

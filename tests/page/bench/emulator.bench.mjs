@@ -3,12 +3,13 @@
 //   node tests/page/bench/emulator.bench.mjs [--frames N]
 //
 // A fully wired 8 x 48 glass: 60 icons whose 384 paths fill every cell of the segment table.
-// In Emulator Mode the page's refresh tick is driven by hand, each time after a new register text
-// (random words, so that about half the segments change) was written the way the host writes it.
-// The figure is the time of one tick that redraws: reading the text, readRegisterValue (recolour
-// every path, light the cells' paths, redraw the changed regions or the whole canvas) and the FPS
-// readout; "of which whole renders" times the frames drawn whole. The browser's
-// own composition of the frame comes on top. A tick with an unchanged text is timed as well.
+// In Emulator Mode the host's frames are sent the way the host sends them (one mirrorFrame message
+// through window.zelBridgeReceive), each with a new register text (random words, so that about
+// half the segments change). The figure is the time the page takes for one frame that redraws:
+// reading the message, readRegisterValue (recolour every path, light the cells' paths, redraw the
+// changed regions or the whole canvas) and the FPS readout; "of which whole renders" times the
+// frames drawn whole. The browser's own composition of the frame comes on top. A frame with an
+// unchanged text is timed as well.
 // The glass is measured in Chromium and, with a display (xvfb-run), in WebKitGTK too.
 import { launchBrowser, startPageServer } from '../lib/browser.mjs';
 import { openDesigner } from '../lib/designer.mjs';
@@ -40,7 +41,7 @@ function glass() {
 
 // One scenario's frames, timed inside the page (runs in the page: no references outside it).
 async function measureInPage([frames, scenario]) {
-  const registerValue = document.getElementById('registerValue');
+  const send = (text) => window.zelBridgeReceive(JSON.stringify({ type: 'mirrorFrame', connLost: '', PIDValue: '', registerValue: text }));
   const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
   let seed = 12345;
   const random32 = () => {
@@ -67,12 +68,12 @@ async function measureInPage([frames, scenario]) {
   };
   for (let frame = 0; frame < frames; frame++) {
     await nextFrame();
-    registerValue.textContent = nextText();
+    const text = nextText();
     let start = performance.now();
-    window.zelBenchTick();
+    send(text);
     changed.push(performance.now() - start);
     start = performance.now();
-    window.zelBenchTick();
+    send(text);
     unchanged.push(performance.now() - start);
   }
   canvas.renderAll = render;
@@ -81,17 +82,6 @@ async function measureInPage([frames, scenario]) {
     return { median: sorted[Math.floor(sorted.length / 2)], p90: sorted[Math.floor(sorted.length * 0.9)], max: sorted.at(-1) };
   };
   return { changed: stats(changed), render: stats(renders), unchanged: stats(unchanged), fps: document.getElementById('fps_value').textContent };
-}
-
-// The refresh tick is taken instead of scheduled, so that the harness alone runs it (runs in the
-// page).
-function takeRefreshTick() {
-  const schedule = window.setInterval;
-  window.setInterval = (callback, delay, ...rest) => {
-    if (delay !== 15) return schedule.call(window, callback, delay, ...rest);
-    window.zelBenchTick = callback;
-    return -1;
-  };
 }
 
 const format = (s) => s.median === undefined ? 'none' : `median ${s.median.toFixed(2)} ms, p90 ${s.p90.toFixed(2)} ms, max ${s.max.toFixed(2)} ms`;
@@ -103,9 +93,9 @@ async function report(measure) {
     const result = await measure(scenario);
     if (typeof result === 'string') throw new Error(result);
     console.log(`${label}:`);
-    console.log(`  ${'readRegisterValue tick'.padEnd(28)} ${format(result.changed)}`);
+    console.log(`  ${'frame, text changed'.padEnd(28)} ${format(result.changed)}`);
     console.log(`  ${'  of which whole renders'.padEnd(28)} ${format(result.render)}`);
-    console.log(`  ${'tick, text unchanged'.padEnd(28)} ${format(result.unchanged)}`);
+    console.log(`  ${'frame, text unchanged'.padEnd(28)} ${format(result.unchanged)}`);
     console.log(`  FPS readout after the last frame: ${result.fps}`);
   }
 }
@@ -126,7 +116,6 @@ try {
 
   const project = (await downloadOf(page, '#imgSaveProject')).bytes.toString('utf8');
 
-  await page.evaluate(takeRefreshTick);
   await hostWrites(page, { connLost: '', registerValue: '' });
   await setSwitch(page, true);
 
@@ -136,7 +125,7 @@ try {
   if (errors.length) console.log('page errors:', errors.map(String));
 
   // The same glass in WebKitGTK, the engine of the program's web view: loaded from the file the
-  // page saved, the bridge texts written as the host writes them.
+  // page saved (sent as the host's openProject), the frames sent as the host sends them.
   const unavailable = webkitUnavailable();
   if (unavailable) {
     console.log(`WebKitGTK: not measured (${unavailable})`);
@@ -145,12 +134,12 @@ try {
     try {
       await session.executeAsync(`const done = arguments[arguments.length - 1];
         (function wait() { if (window.zelPage) done(true); else setTimeout(wait, 50); })();`);
-      const loaded = await session.executeAsync(`const done = arguments[arguments.length - 1];
-        window.zelOpenProject('bench.zlp', arguments[0], '').then(done, (error) => done(String(error)));`, project);
-      if (loaded !== true) throw new Error(`WebKitGTK did not load the glass: ${loaded}`);
-      await session.execute(`(${takeRefreshTick})();
-        document.getElementById('connLost').textContent = '';
-        document.getElementById('registerValue').textContent = '';
+      const loaded = await session.execute(`
+        window.zelBridgeReceive(JSON.stringify({ type: 'openProject', name: 'bench.zlp', text: arguments[0], failure: '' }));
+        return window.zelPage.project.imageList.length;`, project);
+      if (loaded !== wired.icons) throw new Error(`WebKitGTK did not load the glass: ${loaded} icons`);
+      await session.execute(`
+        window.zelBridgeReceive(JSON.stringify({ type: 'mirrorFrame', connLost: '', PIDValue: '', registerValue: '' }));
         document.getElementById('modeSwitch').click();`);
       console.log('WebKitGTK:');
       await report((scenario) => session.executeAsync(`const done = arguments[arguments.length - 1];

@@ -2,7 +2,8 @@
 //
 // The page refers to its style sheet and script as "res:/CSS/#1008" and "res:/JS/#1009", which
 // only the program's own scheme handler serves. Here a small local server stands in for it: it
-// serves the page with those two references pointed at its own /1008 and /1009.
+// serves the page with those two references pointed at its own /1008 and /1009. Asked for the
+// browser window's page, it serves browser.html as "/" instead, as the program's server does.
 
 import { createServer } from 'node:http';
 import { readFile, mkdtemp } from 'node:fs/promises';
@@ -43,13 +44,14 @@ const RESOURCES = {
 };
 
 // Serves the page's three files on 127.0.0.1; `requests` lists every path asked for.
-export async function startPageServer(dist) {
+// `browserWindow`: "/" is browser.html, the page the program's server serves.
+export async function startPageServer(dist, { browserWindow = false } = {}) {
   dist ??= await pageDist();
   const requests = [];
   const server = createServer(async (req, res) => {
     const path = new URL(req.url, 'http://localhost').pathname;
     requests.push(path);
-    const resource = RESOURCES[path];
+    const resource = path === '/' && browserWindow ? { ...RESOURCES[path], file: 'browser.html' } : RESOURCES[path];
     if (!resource) {
       res.writeHead(404).end();
       return;
@@ -74,12 +76,18 @@ export async function launchBrowser() {
 }
 
 // Opens the page in a new browser page. Modal dialogs are recorded in `dialogs` and answered by
-// `answerDialog(dialog)` (default: accept); script errors are collected in `errors`.
-export async function openPage(browser, server, { answerDialog, viewport } = {}) {
+// `answerDialog(dialog)` (default: accept); script errors are collected in `errors`, console
+// warnings in `warnings`. `prepare(page)` runs before the page loads (init scripts, routes).
+export async function openPage(browser, server, { answerDialog, viewport, prepare } = {}) {
   const context = await browser.newContext({ viewport: viewport ?? { width: 1600, height: 1000 } });
   const page = await context.newPage();
   const dialogs = [];
   const errors = [];
+  const warnings = [];
+  page.on('console', (message) => {
+    if (message.type() === 'warning') warnings.push(message.text());
+  });
+  if (prepare) await prepare(page);
   page.on('dialog', async (dialog) => {
     dialogs.push({ type: dialog.type(), message: dialog.message() });
     if (answerDialog) await answerDialog(dialog);
@@ -87,5 +95,5 @@ export async function openPage(browser, server, { answerDialog, viewport } = {})
   });
   page.on('pageerror', (error) => errors.push(error));
   await page.goto(server.url, { waitUntil: 'load' });
-  return { page, context, dialogs, errors };
+  return { page, context, dialogs, errors, warnings };
 }

@@ -1,5 +1,5 @@
-// Driving the emulator view in the browser: a wired design, the host's writes into the bridge
-// elements, and what the page shows in return.
+// Driving the emulator view in the browser: a wired design, the host's frames, and what the page
+// shows in return.
 
 // Places icons and assigns their paths through the page's own handlers (a drop on the canvas, a
 // picked path, a click on a cell). `design` is a list of { kind, at: [x, y], cells } where
@@ -26,27 +26,37 @@ export async function wireDesign(page, design) {
   }, design);
 }
 
-// Writes the bridge texts the way the host does: all in one go, as element text.
-export async function hostWrites(page, texts) {
-  await page.evaluate((texts) => {
-    for (const [id, text] of Object.entries(texts)) document.getElementById(id).textContent = text;
-  }, texts);
+// The host's mirror frames, sent the way the host sends them: one mirrorFrame message through the
+// page's receiving end (window.zelBridgeReceive). A frame carries all three bridge texts; the
+// texts not given are the ones the elements hold now. (Runs in the page.)
+function sendFrame(texts) {
+  const frame = { type: 'mirrorFrame' };
+  for (const id of ['connLost', 'PIDValue', 'registerValue']) {
+    frame[id] = Object.prototype.hasOwnProperty.call(texts, id) ? texts[id] : document.getElementById(id).textContent;
+  }
+  window.zelBridgeReceive(JSON.stringify(frame));
 }
 
-// A host inside the page that rewrites `texts` every `period` ms until stopped (setTimeout
-// chains, so that the page's own repeating timers can be counted apart).
+export async function hostWrites(page, texts) {
+  await page.evaluate(sendFrame, texts);
+}
+
+// A host inside the page that sends a frame of `texts` (as hostWrites does) every `period` ms
+// until stopped. Its ticks are setTimeout chains marked as the test host's, so that watchTimers
+// leaves them out.
 export async function startHost(page, texts, period) {
-  await page.evaluate(([texts, period]) => {
+  await page.evaluate(`(${(send, texts, period) => {
     const host = { texts, stopped: false, ticks: 0 };
     const tick = () => {
       if (host.stopped) return;
-      for (const [id, text] of Object.entries(host.texts)) document.getElementById(id).textContent = text;
+      send(host.texts);
       host.ticks++;
       setTimeout(tick, period);
     };
+    tick.zelTestHost = true;
     window.zelTestHost = host;
     tick();
-  }, [texts, period]);
+  }})(${sendFrame}, ${JSON.stringify(texts)}, ${Number(period)})`);
 }
 
 export async function stopHost(page) {
@@ -61,30 +71,44 @@ export async function setSwitch(page, checked) {
   if (isChecked !== checked) await page.click('.switch .slider');
 }
 
-// Records the page's repeating timers (created after this call) and how often each fired.
-export async function watchIntervals(page) {
+// Records the timers the page starts from now on (the test host's ticks aside): repeating ones,
+// one-shot ones and animation frames. Read with pageTimers().
+export async function watchTimers(page) {
   await page.evaluate(() => {
-    const timers = new Map();
-    const { setInterval: set, clearInterval: clear } = window;
+    const record = { started: [], intervals: new Map() };
+    const { setInterval: every, clearInterval: clearEvery, setTimeout: once, requestAnimationFrame: frame } = window;
     window.setInterval = (callback, delay, ...rest) => {
-      const record = { delay, ticks: 0, live: true };
-      const id = set.call(window, (...args) => { record.ticks++; callback(...args); }, delay, ...rest);
-      timers.set(id, record);
+      const timer = { delay, ticks: 0, live: true };
+      const id = every.call(window, (...args) => { timer.ticks++; callback(...args); }, delay, ...rest);
+      record.intervals.set(id, timer);
+      record.started.push(`setInterval ${delay}`);
       return id;
     };
     window.clearInterval = (id) => {
-      if (timers.has(id)) timers.get(id).live = false;
-      clear.call(window, id);
+      if (record.intervals.has(id)) record.intervals.get(id).live = false;
+      clearEvery.call(window, id);
     };
-    window.zelTestIntervals = timers;
+    window.setTimeout = (callback, delay, ...rest) => {
+      if (!callback.zelTestHost) record.started.push(`setTimeout ${delay}`);
+      return once.call(window, callback, delay, ...rest);
+    };
+    window.requestAnimationFrame = (callback) => {
+      record.started.push('requestAnimationFrame');
+      return frame.call(window, callback);
+    };
+    window.zelTestTimers = record;
   });
 }
 
-// The live repeating timers as [{ id, delay, ticks }].
-export async function liveIntervals(page) {
-  return page.evaluate(() => [...window.zelTestIntervals]
-    .filter(([, record]) => record.live)
-    .map(([id, { delay, ticks }]) => ({ id, delay, ticks })));
+// { started: ['setTimeout 150', ...] every timer started since watchTimers, live: [{ id, delay,
+// ticks }] the repeating ones still running }.
+export async function pageTimers(page) {
+  return page.evaluate(() => ({
+    started: window.zelTestTimers.started.slice(),
+    live: [...window.zelTestTimers.intervals]
+      .filter(([, timer]) => timer.live)
+      .map(([id, { delay, ticks }]) => ({ id, delay, ticks })),
+  }));
 }
 
 // Counts the canvas renders from now on, whole or of the changed parts: read with renderCount().
@@ -107,9 +131,9 @@ export async function renderCount(page) {
   return page.evaluate(() => window.zelPage.canvas.zelTestRenders);
 }
 
-// Waits until the refresh timer has drawn `text`.
-export async function waitForDrawn(page, text) {
-  await page.waitForFunction((text) => window.zelPage.project.lastRegisterText === text, text);
+// The register text the canvas shows (null: none).
+export async function drawnText(page) {
+  return page.evaluate(() => window.zelPage.project.lastRegisterText);
 }
 
 // Path id → fill, for every path of every icon; a fill that differs from the drawing's says so.

@@ -1,7 +1,5 @@
-// The emulator view's pace: how often it looks at the register text, and the FPS readout.
-// Pure: no browser library, so Node can test it.
+// The emulator view's FPS readout. Pure: no browser library, so Node can test it.
 
-export const FRAME_RATE_UPDATE_PER_MS = 15;
 // What the FPS readout allows for the host's part of one update (reading the target).
 export const READ_REGISTER_VALUE_C_COST_MS = 20;
 

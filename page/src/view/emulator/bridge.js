@@ -1,55 +1,54 @@
-// The page's side of the host bridge: the mode switch, and the host's rewrites of `connLost`
-// and `PIDValue`. The register text needs no watching: the refresh timer polls it.
-//
-// The host sets the elements' text on every one of its ticks, mostly to the text they already
-// hold. Setting a text replaces the element's text node, which a mutation observer reports even
-// when the text is unchanged. Setting "" on an element that is already empty changes nothing
-// and is reported by nothing; the page loses nothing by that, since what it shows depends only
-// on the texts and the mode: the switch applies the current texts itself, and any other change
-// of text is reported. Rewrites that arrive together (the host writes all its texts in one go)
-// are handled once, with the text the element holds then.
+// The page's side of the mirror: it tells the host its mode switch, and follows the frames the
+// host sends back. A frame carries the three bridge texts; the page keeps them in their elements
+// (`connLost`, `PIDValue`, `registerValue`) and acts on them once per frame. Nothing runs while
+// no frame comes: what the page shows depends only on the texts and the mode, and the switch
+// applies the current texts itself.
 import { isEmulatorMode } from '../board.js';
-import { connLost, switchToEmulatorMode, switchToCreateViewMode, stopEditing } from './views.js';
+import { sendToHost, onHostMessage } from '../../bridge/host.js';
+import { connLost, switchToEmulatorMode, switchToCreateViewMode, stopEditing, isEmulatorViewShown } from './views.js';
+import { drawRegisterText } from './registerDrawing.js';
 import { checkConnectedPID } from './chipCheck.js';
 
-// What the host writes into `connLost` while it has no target connection.
+// What the host sends as `connLost` while it has no target connection.
 const CONNECTION_LOST_TEXT = 'disconnect';
 
-function connectionLost() {
-  const element = document.getElementById('connLost');
-  return element !== null && element.textContent === CONNECTION_LOST_TEXT;
+function elementText(id) {
+  const element = document.getElementById(id);
+  return element ? element.textContent : '';
+}
+
+function writeText(id, text) {
+  const element = document.getElementById(id);
+  if (element && element.textContent !== text) element.textContent = text;
 }
 
 // In Emulator Mode, `connLost` decides between the lost view and the emulator view. The host's
 // texts have no effect in Create Mode.
 function followConnLost() {
   if (!isEmulatorMode()) return;
-  if (connectionLost()) connLost();
+  if (elementText('connLost') === CONNECTION_LOST_TEXT) connLost();
   else switchToEmulatorMode();
 }
 
-// The host's mirror runs apart from the page and never reads it: the page tells it the mode
-// switch, and whether `PIDValue` is empty, when it loads, whenever the switch changes and whenever
-// `PIDValue` turns empty or not (the host's own write at a connection, or anyone else's). Each
-// telling makes the host write its texts again on its next tick, so a text written by anyone else
-// is put right. Outside the program (a plain browser) there is nobody to tell.
+// The host's mirror never reads the page: the page tells it the mode switch, and whether
+// `PIDValue` is empty, when it starts, whenever the switch changes and whenever `PIDValue` turns
+// empty or not. The host answers each telling with a whole frame.
 let toldPidValueEmpty = null;
 
-function pidValueEmpty() {
-  const pid = document.getElementById('PIDValue');
-  return pid !== null && pid.textContent === '';
-}
-
 function tellHost() {
-  const host = window.webkit?.messageHandlers?.zelModeSwitch;
-  if (!host) return;
-  toldPidValueEmpty = pidValueEmpty();
-  host.postMessage({ emulatorMode: isEmulatorMode(), pidValueEmpty: toldPidValueEmpty });
+  toldPidValueEmpty = elementText('PIDValue') === '';
+  sendToHost('modeSwitch', { emulatorMode: isEmulatorMode(), pidValueEmpty: toldPidValueEmpty });
 }
 
-function onPidValueRewrite() {
-  if (pidValueEmpty() !== toldPidValueEmpty) tellHost();
+function followFrame(frame) {
+  writeText('connLost', frame.connLost);
+  writeText('PIDValue', frame.PIDValue);
+  // Empty until the host's first reading: the page keeps the register text it has.
+  if (frame.registerValue !== '') writeText('registerValue', frame.registerValue);
+  followConnLost();
   checkConnectedPID();
+  if ((elementText('PIDValue') === '') !== toldPidValueEmpty) tellHost();
+  if (isEmulatorViewShown()) drawRegisterText();
 }
 
 function onModeSwitchChange() {
@@ -64,15 +63,12 @@ function onModeSwitchChange() {
   checkConnectedPID();
 }
 
-function observeRewrites(id, handler) {
-  const element = document.getElementById(id);
-  if (!element) return;
-  new MutationObserver(() => handler()).observe(element, { childList: true, characterData: true, subtree: true });
-}
-
 export function initEmulatorView() {
   document.getElementById('modeSwitch').addEventListener('change', onModeSwitchChange);
-  observeRewrites('connLost', followConnLost);
-  observeRewrites('PIDValue', onPidValueRewrite);
+}
+
+// Once the page has started: the host hears the switch and sends its frames.
+export function connectMirror() {
+  onHostMessage('mirrorFrame', followFrame);
   tellHost();
 }

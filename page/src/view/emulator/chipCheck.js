@@ -10,7 +10,12 @@ function chipIdText() {
   return element ? element.textContent : '';
 }
 
-// Runs on every rewrite of `PIDValue`, and on every mode change (see bridge.js).
+function showConnectedPart(text) {
+  const element = document.getElementById('connectedPID');
+  if (element.textContent !== text) element.textContent = text;
+}
+
+// Runs on every frame from the host, and on every mode change (see bridge.js).
 export function checkConnectedPID() {
   const label = $('#connectedPIDLabel');
   const warning = $('#PIDnotMatchMSG');
@@ -23,10 +28,10 @@ export function checkConnectedPID() {
   // Exact text: a chip ID in lower case, or anything else the table lacks, names no part.
   const part = findPartsByChipId(chipIdText())[0];
   if (!part) {
-    $('#connectedPID').text('');
+    showConnectedPart('');
     warning.addClass('hide');
     return;
   }
-  $('#connectedPID').text(part.pid);
+  showConnectedPart(part.pid);
   warning.toggleClass('hide', project.partLabel === part.pid);
 }

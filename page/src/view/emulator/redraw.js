@@ -40,6 +40,12 @@ function paintPaths(lit) {
   return changed;
 }
 
+// Colours the paths for the register text without drawing them; returns the drawings whose colour
+// changed.
+export function paintRegisterValue(registerText) {
+  return paintPaths(litPathIds(registerText));
+}
+
 export function readRegisterValue(registerText) {
-  renderRegions(getCanvas(), paintPaths(litPathIds(registerText)));
+  renderRegions(getCanvas(), paintRegisterValue(registerText));
 }

@@ -4,7 +4,7 @@ import { clearSelection } from '../editor.js';
 import { getCanvas, renderCanvas } from '../canvas.js';
 import { setIconsInteractive, iconGroups } from '../canvasObjects.js';
 import { recolourAllByAssignment } from '../colouring.js';
-import { startRefreshTimer, stopRefreshTimer, forgetDrawnText } from './refreshTimer.js';
+import { drawRegisterTextWhole, forgetDrawnText } from './registerDrawing.js';
 import { forgetBoxes } from './regionRender.js';
 
 const CREATE = 0;
@@ -27,7 +27,10 @@ const VISIBILITY = [
   ['fps', [false, true, false]],
 ];
 
+let shownView = CREATE;
+
 function showView(view) {
+  shownView = view;
   for (const [id, shown] of VISIBILITY) {
     const element = document.getElementById(id);
     if (element) element.classList.toggle('hide', !shown[view]);
@@ -52,23 +55,27 @@ function drawIconsStraight(straight) {
   }
 }
 
+export function isEmulatorViewShown() {
+  return shownView === EMULATOR;
+}
+
+// Entering the emulator view draws the register text at once, whole: WebKit does not put a canvas
+// that was hidden back on the screen until it is drawn again, so a board that comes back with its
+// display unchanged would otherwise leave the pane blank. Already there, nothing happens.
 export function switchToEmulatorMode() {
+  if (shownView === EMULATOR) return;
   showView(EMULATOR);
   stopEditing();
   drawIconsStraight(true);
   forgetBoxes();
-  renderCanvas();
-  startRefreshTimer();
+  drawRegisterTextWhole();
 }
 
 // The lost view; named after the bridge element whose "disconnect" brings it. The canvas keeps
 // its last colours for when the connection returns.
 export function connLost() {
+  if (shownView === LOST) return;
   showView(LOST);
-  stopRefreshTimer();
-  // WebKit does not put a canvas that was hidden back on the screen until it is drawn again, and
-  // a board that comes back with its display unchanged would otherwise leave the pane blank: the
-  // first tick after the return draws, whatever the register text is then.
   forgetDrawnText();
 }
 
@@ -76,8 +83,6 @@ export function switchToCreateViewMode() {
   showView(CREATE);
   // Grid lines are no icons: they stay unselectable.
   setIconsInteractive(true);
-  stopRefreshTimer();
-  // The next visit draws on its first tick, whatever the register text is then.
   forgetDrawnText();
   drawIconsStraight(false);
   recolourAllByAssignment();
