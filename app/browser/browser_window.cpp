@@ -124,7 +124,8 @@ private:
         m_pageGone.cancel();
         m_opening.Forget();
         const LinkAddressSetting setting = BuiltLinkAddressSetting();
-        m_host.Send(bridge::ProgramInfoMessage(m_files.AboutLink(setting.configured)));
+        const std::string origin = "http://127.0.0.1:" + std::to_string(m_server.Port());
+        m_host.Send(bridge::ProgramInfoMessage(m_files.AboutLink(setting.configured, origin)));
         if (m_project) {
             m_host.Send(bridge::OpenProjectMessage(m_project->name, m_project->text, m_project->failure));
             m_project.reset();  // the first page opens it; a reload starts with the empty project

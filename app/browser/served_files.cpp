@@ -40,9 +40,9 @@ std::vector<web::PageFile> CServedFiles::Files() const {
     return files;
 }
 
-std::string CServedFiles::AboutLink(const std::string& configured) const {
+std::string CServedFiles::AboutLink(const std::string& configured, const std::string& origin) const {
     if (!configured.empty()) return configured;
-    return m_documentation.empty() ? std::string() : std::string(kDocumentationPath);
+    return m_documentation.empty() ? std::string() : origin + kDocumentationPath;
 }
 
 }  // namespace zel

@@ -18,8 +18,9 @@ public:
 
     // Views into this object and the program: valid while it lives.
     std::vector<web::PageFile> Files() const;
-    // Where the About panel's link points: the served documentation page, or `configured`.
-    std::string AboutLink(const std::string& configured) const;
+    // Where the About panel's link points: `configured` when the build named an address, else the
+    // documentation page as served at `origin` ("http://127.0.0.1:PORT"); empty without one.
+    std::string AboutLink(const std::string& configured, const std::string& origin) const;
 
     static constexpr const char* kDocumentationPath = "/README.html";
     static constexpr const char* kDocumentationPicturePath = "/docs/main-window.png";

@@ -89,9 +89,10 @@ void HttpSession::Answer(const Judgement& judgement, bool keepAlive) {
             break;
         case Verdict::HandOutSession:
             // The token leaves the address bar at once: the page lives at "/" with the cookie.
-            m_response = Response(http::status::see_other, request.version());
-            m_response.set(http::field::location, "/");
+            m_response = Response(http::status::ok, request.version());
             m_response.set(http::field::set_cookie, m_state->rules->SetCookieField());
+            contentType = kHandOutPageType;
+            body = kHandOutPage;
             break;
         case Verdict::OpenBridge:
             return OpenBridge();

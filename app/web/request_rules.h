@@ -62,10 +62,19 @@ struct HeaderField {
 };
 std::span<const HeaderField> SecurityHeaderFields();
 
+// What the first address answers with its cookie: a page that moves on to "/" at once. Not a
+// redirect: a browser that came from a local file (the program's forwarding page) counts a
+// redirect's next request as coming from that file, another site, and leaves a SameSite=Strict
+// cookie out of it; the next request of this page comes from the site itself.
+inline constexpr std::string_view kHandOutPage =
+    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta http-equiv=\"refresh\" content=\"0;url=/\">"
+    "<title>ZelTool - SegView</title></head><body></body></html>\n";
+inline constexpr std::string_view kHandOutPageType = "text/html; charset=utf-8";
+
 // What the server answers a request with; every refusal is a cause of its own.
 enum class Verdict {
     ServeFile,       // 200 with the file (GET), or its header alone (HEAD)
-    HandOutSession,  // 303 to "/", with the session cookie: the first address with the right token
+    HandOutSession,  // 200 with kHandOutPage and the session cookie: the first address with the right token
     OpenBridge,      // accept the WebSocket upgrade
     ForeignHost,     // 421: not exactly one Host header naming 127.0.0.1:<port>
     ForeignOrigin,   // 403: an Origin other than this site's, or none on the WebSocket upgrade

@@ -4,7 +4,8 @@
 // interface alone.
 //
 // Who may talk to it: only the browser the user opened the first address in. That address
-// (FirstAddress) carries a 128-bit access token; opening it answers 303 to "/" with a session
+// (FirstAddress) carries a 128-bit access token; opening it answers a page that moves on to "/"
+// (request_rules.h says why not a redirect) with a session
 // cookie (`zel-segview-<port>`: HttpOnly, SameSite=Strict, Path=/) that every later request must
 // carry. Every request, the WebSocket upgrade among them, must name exactly 127.0.0.1:<port> as
 // its Host and, when it carries an Origin, exactly http://127.0.0.1:<port>; the upgrade (at

@@ -73,7 +73,8 @@ TEST_F(ConnectionsTest, WithoutAGivenTokenEachServerMakesAFreshOne) {
 
     const std::optional<Reply> reply = Exchange(Port(), RawRequest("GET", "/?token=" + token, {"Host: " + Host()}));
     ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->result_int(), 303u);
+    EXPECT_EQ(reply->result_int(), 200u);
+    EXPECT_FALSE((*reply)[boost::beast::http::field::set_cookie].empty());
 }
 
 TEST_F(ConnectionsTest, AGivenTokenOfTheWrongFormIsRefused) {

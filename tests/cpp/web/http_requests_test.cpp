@@ -52,8 +52,8 @@ TEST_F(HttpRequestsTest, TheFirstAddressHandsOutTheCookieThatOpensThePage) {
     const std::optional<Reply> first =
         Exchange(Port(), RawRequest("GET", "/?token=" + std::string(kToken), {"Host: " + Host()}));
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->result_int(), 303u);
-    EXPECT_EQ((*first)[http::field::location], "/");
+    EXPECT_EQ(first->result_int(), 200u);
+    EXPECT_EQ(first->body(), kHandOutPage) << "a page of the site itself moves on to \"/\"";
     const std::string setCookie((*first)[http::field::set_cookie]);
     const std::string name = "zel-segview-" + std::to_string(Port());
     ASSERT_EQ(setCookie.rfind(name + "=", 0), 0u) << setCookie;
@@ -62,7 +62,7 @@ TEST_F(HttpRequestsTest, TheFirstAddressHandsOutTheCookieThatOpensThePage) {
     EXPECT_NE(secret, kToken) << "the cookie is a secret of its own";
     EXPECT_EQ(setCookie, name + "=" + secret + "; HttpOnly; SameSite=Strict; Path=/");
     EXPECT_EQ(first->body().find(kToken), std::string::npos);
-    ExpectSecurityFields(*first, "303");
+    ExpectSecurityFields(*first, "the first address");
 
     const std::optional<Reply> page = Exchange(Port(), RawRequest("GET", "/", SignedIn()));
     ASSERT_TRUE(page);

@@ -67,7 +67,7 @@ std::string WebServerTest::Origin() const { return "http://" + Host(); }
 std::string WebServerTest::SignIn() {
     const std::optional<Reply> reply =
         Exchange(m_port, RawRequest("GET", "/?token=" + std::string(kToken), {"Host: " + Host()}));
-    if (!reply || reply->result_int() != 303) return {};
+    if (!reply || reply->result_int() != 200 || (*reply)[boost::beast::http::field::set_cookie].empty()) return {};
     const std::string field((*reply)[boost::beast::http::field::set_cookie]);
     return field.substr(0, field.find(';'));
 }

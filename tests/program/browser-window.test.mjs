@@ -1,0 +1,224 @@
+// The browser window (`zel-segview --browser`) as a user takes it, in Chromium: the page from the
+// address the program printed, its file routes through the browser's own choosers and saves, the
+// About panel, the close prompt, a second tab, the program ending with its tab; and the server's
+// guard as seen from outside: the token, the Host, the loopback interface.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { request } from 'node:http';
+import {
+  BrowserWindowProgram, launchBrowser, openWindow, chooseThrough, darkCanvasPixels, pickerSavingTo, withoutPicker,
+  haveBrowserWindow, waitFor, sleep, MAIN_TITLE,
+} from './lib/browser-window.mjs';
+import { ROOT } from './lib/webdriver.mjs';
+import { makeDesktop } from './lib/desktop.mjs';
+
+const skip = haveBrowserWindow() ? false : 'needs a built zel-segview and Debian\'s chromium';
+const FIXTURES = join(dirname(fileURLToPath(import.meta.url)), '..', 'page', 'fixtures');
+let browser;
+let folder;
+
+before(async () => {
+  if (skip) return;
+  browser = await launchBrowser();
+  folder = mkdtempSync(join(tmpdir(), 'zel-browser-routes-'));
+  for (const name of ['demo_clock.zlp', 'wifi_sign.svg', 'demo_board.cfg']) copyFileSync(join(ROOT, 'examples', name), join(folder, name));
+  writeFileSync(join(folder, 'broken.zlp'), '{ "projectName": ');
+});
+
+after(async () => {
+  await browser?.close();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+// Runs `steps(program, window)` with the program started and its page open; ends both.
+async function withWindow(steps, { args = [], prepare, answerDialog } = {}) {
+  const program = await BrowserWindowProgram.start({ args, cwd: folder });
+  try {
+    const window = await openWindow(browser, program.address, { prepare, answerDialog });
+    try {
+      await steps(program, window);
+    } finally {
+      await window.context.close();
+    }
+  } finally {
+    await program.close();
+  }
+}
+
+test('the page comes from the printed address; the About panel shows the version and the documentation', { skip }, async () => {
+  await withWindow(async (program, { page, errors }) => {
+    assert.match(program.address, /^http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]{32}$/);
+    assert.equal(new URL(page.url()).search, '', 'the token leaves the address bar');
+    assert.equal(await page.title(), MAIN_TITLE);
+    await page.click('#aboutButton');
+    await page.locator('#aboutPanel').waitFor();
+    assert.equal(await page.textContent('#aboutPanelCaption'), 'About ZelTool - SegView');
+    assert.equal(await page.textContent('#aboutVersion'), 'Version 1.05');
+    const link = await page.getAttribute('#aboutLink', 'href');
+    const documentation = await page.context().request.get(new URL(link, page.url()).href);
+    assert.equal(documentation.status(), 200);
+    assert.match(await documentation.text(), /<h1>ZelTool - SegView<\/h1>/);
+    await page.click('#aboutOk');
+    await page.locator('#aboutPanel').waitFor({ state: 'detached' });
+    assert.deepEqual(errors, []);
+  });
+});
+
+test('Load project through its button and the browser\'s chooser: the demo is drawn and named in the title', { skip }, async () => {
+  await withWindow(async (program, { page, dialogs }) => {
+    const empty = await darkCanvasPixels(page);
+    await chooseThrough(page, 'imgLoadProject', join(folder, 'demo_clock.zlp'));
+    await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the title with the project' });
+    await waitFor(async () => (await darkCanvasPixels(page)) > empty + 1000, { what: 'the demo drawn' });
+    assert.ok(dialogs.every((dialog) => dialog.type === 'confirm'), JSON.stringify(dialogs));
+  });
+});
+
+test('a project named on the command line opens with the page; a refused file says why in the browser\'s dialog', { skip }, async () => {
+  await withWindow(async (program, { page }) => {
+    await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the project from the command line' });
+  }, { args: ['demo_clock.zlp'] });
+  await withWindow(async (program, { page, dialogs }) => {
+    await chooseThrough(page, 'imgLoadProject', join(folder, 'broken.zlp'));
+    await waitFor(() => dialogs.some((dialog) => dialog.type === 'alert'), { what: 'the message' });
+    assert.match(dialogs.find((dialog) => dialog.type === 'alert').message, /This project file cannot be read/);
+    assert.equal(await page.title(), MAIN_TITLE, 'nothing changed');
+  });
+});
+
+test('SVG and PinConfig through the chooser; Save writes the project in place, a second time without asking', { skip }, async () => {
+  const target = join(folder, 'in-place.zlp');
+  await withWindow(async (program, { page }) => {
+    await chooseThrough(page, 'imgAddSVG', join(folder, 'wifi_sign.svg'));
+    await waitFor(async () => (await page.title()) === `*Project Name - ${MAIN_TITLE}`, { what: 'the unsaved mark' });
+    await page.click('#imgSaveProject');
+    await waitFor(() => existsSync(target), { what: 'the project written' });
+    assert.match(readFileSync(target, 'utf8'), /wifi_sign/);
+    await waitFor(async () => (await page.title()) === MAIN_TITLE, { what: 'the title without the mark' });
+
+    // Another change, Ctrl+S: the same file again, without a second question.
+    await chooseThrough(page, 'imgLoadPinconfig', join(folder, 'demo_board.cfg'));
+    await waitFor(async () => (await page.title()).startsWith('*'), { what: 'the unsaved mark' });
+    rmSync(target);
+    await page.keyboard.press('Control+s');
+    await waitFor(() => existsSync(target), { what: 'the project written again' });
+    const saved = JSON.parse(readFileSync(target, 'utf8'));
+    assert.match(JSON.stringify(saved), /wifi_sign/);
+    assert.equal(saved.pinConfigText, readFileSync(join(folder, 'demo_board.cfg'), 'utf8'));
+    assert.equal(await page.evaluate(() => window.zelTestPickerCalls), 1);
+    await waitFor(async () => (await page.title()) === MAIN_TITLE, { what: 'the title without the mark' });
+  }, { prepare: (page) => pickerSavingTo(page, target) });
+});
+
+test('without a save picker, Save and Generate header are downloads of the files the designer writes', { skip }, async () => {
+  await withWindow(async (program, { page }) => {
+    const [project] = await Promise.all([page.waitForEvent('download'), page.click('#imgSaveProject')]);
+    assert.equal(project.suggestedFilename(), 'Project Name.zlp');
+    await project.saveAs(join(folder, 'downloaded.zlp'));
+    assert.equal(JSON.parse(readFileSync(join(folder, 'downloaded.zlp'), 'utf8')).projectName, 'Project Name');
+    const [header] = await Promise.all([page.waitForEvent('download'), page.click('#imgGenerateHeaderFile')]);
+    await header.saveAs(join(folder, 'lcdzone.h'));
+    assert.deepEqual(readFileSync(join(folder, 'lcdzone.h')), readFileSync(join(FIXTURES, 'headers', 'empty-orca.h')));
+  }, { prepare: withoutPicker });
+});
+
+test('closing the tab with unsaved changes asks first; without changes, and once the tab is gone, the program ends', { skip }, async () => {
+  const program = await BrowserWindowProgram.start({ cwd: folder });
+  try {
+    const { page, context, dialogs } = await openWindow(browser, program.address, { answerDialog: (dialog) => dialog.dismiss() });
+    await chooseThrough(page, 'imgAddSVG', join(folder, 'wifi_sign.svg'));
+    await waitFor(async () => (await page.title()).startsWith('*'), { what: 'the unsaved mark' });
+    await page.close({ runBeforeUnload: true });
+    await waitFor(() => dialogs.some((dialog) => dialog.type === 'beforeunload'), { what: 'the close prompt' });
+    assert.equal(page.isClosed(), false, 'the tab stays when the prompt is answered "stay"');
+    assert.equal(await program.ended(500), undefined);
+    await context.close();
+    const waited = Date.now();
+    assert.equal(await program.ended(15000), 0, 'the program ends once its page is gone');
+    assert.ok(Date.now() - waited >= 3000, 'not before a reload could have come back');
+  } finally {
+    await program.close();
+  }
+});
+
+test('a second tab is told the program is open elsewhere; the first one goes on', { skip }, async () => {
+  await withWindow(async (program, { page, context }) => {
+    const second = await context.newPage();
+    await second.goto(new URL('/', program.address).href);
+    await second.locator('#elsewhereNotice').waitFor({ timeout: 10000 });
+    assert.match(await second.textContent('#elsewhereNotice'), /open in another tab or window/);
+    await chooseThrough(page, 'imgLoadProject', join(folder, 'demo_clock.zlp'));
+    await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the first tab at work' });
+  });
+});
+
+// One HTTP request to the program with the given Host and cookie: its status.
+function statusOf(port, path, headers = {}) {
+  return new Promise((resolve, reject) => {
+    request({ host: '127.0.0.1', port, path, headers: { host: `127.0.0.1:${port}`, ...headers } }, (response) => {
+      response.resume();
+      resolve(response.statusCode);
+    }).on('error', reject).end();
+  });
+}
+
+test('the program answers only the browser that opened its address, on the loopback interface only', { skip }, async () => {
+  const program = await BrowserWindowProgram.start({});
+  try {
+    const { port, searchParams } = new URL(program.address);
+    const token = searchParams.get('token');
+    const cases = [
+      ['no token', '/', {}, 403],
+      ['a wrong token', `/?token=${'0'.repeat(32)}`, {}, 403],
+      ['a shortened token', `/?token=${token.slice(0, 31)}`, {}, 403],
+      ['a foreign Host', `/?token=${token}`, { host: `attacker.example:${port}` }, 421],
+      ['localhost as Host', `/?token=${token}`, { host: `localhost:${port}` }, 421],
+      ['a foreign Origin', `/?token=${token}`, { origin: 'http://attacker.example' }, 403],
+      ['the script without the cookie', '/1009', {}, 403],
+      ['the token', `/?token=${token}`, {}, 200],
+    ];
+    for (const [name, path, headers, status] of cases) assert.equal(await statusOf(port, path, headers), status, name);
+    const listening = readFileSync('/proc/net/tcp', 'utf8').split('\n').filter((line) => line.includes(`:${Number(port).toString(16).toUpperCase().padStart(4, '0')} 00000000:0000 0A`));
+    assert.deepEqual(listening.map((line) => line.trim().split(/\s+/)[1].split(':')[0]), ['0100007F'], 'only 127.0.0.1 listens');
+    assert.equal(readFileSync('/proc/net/tcp6', 'utf8').includes(`:${Number(port).toString(16).toUpperCase().padStart(4, '0')} `), false);
+  } finally {
+    await program.close();
+  }
+});
+
+test('without --no-open the program opens the page with the desktop\'s handler, its token in a private file only', { skip }, async () => {
+  const desktopFolder = mkdtempSync(join(tmpdir(), 'zel-desktop-'));
+  const openedList = join(desktopFolder, 'opened.txt');
+  const handler = join(desktopFolder, 'record-browser');
+  writeFileSync(handler, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${openedList}'\n`, { mode: 0o755 });
+  const env = makeDesktop(desktopFolder, {
+    'zel-test-browser.desktop': `[Desktop Entry]\nType=Application\nName=Test browser\nExec=${handler} %u\nMimeType=text/html;\n`,
+  }, { 'text/html': 'zel-test-browser.desktop' });
+  const program = await BrowserWindowProgram.start({ open: true, env });
+  try {
+    await waitFor(() => existsSync(openedList) && readFileSync(openedList, 'utf8').includes('\n'), { what: 'the browser asked to open the page' });
+    // The handler gets the forwarding page's file (as its address or, for a handler that takes
+    // paths, as a path).
+    const opened = readFileSync(openedList, 'utf8').trim();
+    assert.doesNotMatch(opened, /token/, 'the token stands on no command line');
+    const file = opened.startsWith('file:') ? fileURLToPath(opened) : opened;
+    const uri = pathToFileURL(file).href;
+    assert.equal(statSync(file).mode & 0o777, 0o600);
+    assert.equal(statSync(dirname(file)).mode & 0o777, 0o700);
+    assert.equal(program.output, '', 'nothing on standard output');
+    // The browser follows the forwarding page to the program.
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(uri);
+    await page.locator('#aboutButton').waitFor({ timeout: 15000 });
+    await waitFor(() => !existsSync(file), { what: 'the forwarding page removed once the page has come' });
+    await context.close();
+  } finally {
+    await program.close();
+    rmSync(desktopFolder, { recursive: true, force: true });
+  }
+});
