@@ -27,8 +27,10 @@ before(async () => {
   session = await Session.start();
   await waitFor(() => session.execute("return document.getElementById('connLost').textContent === 'disconnect';"),
     { what: 'the page' });
-  await session.executeAsync(`const done = arguments[arguments.length - 1];
-    window.zelOpenProject(arguments[0], arguments[1], '').then(done);`, 'demo_clock.zlp', readFileSync(DEMO, 'utf8'));
+  // The project as the program hands one over (a file named on its command line).
+  await session.execute('window.zelBridgeReceive(arguments[0]);',
+    JSON.stringify({ type: 'openProject', name: 'demo_clock.zlp', text: readFileSync(DEMO, 'utf8'), failure: '' }));
+  await waitFor(() => session.execute("return window.zelPage.project.projectName === 'Demo clock';"), { what: 'the demo' });
   // The first digit selected and picked, as a press on it does.
   await session.execute(`const { canvas, project, editor } = window.zelPage;
     canvas.setActiveObject(project.imageList[0].group);

@@ -69,12 +69,14 @@ test('the host writes "disconnect" into connLost within a second of start', { sk
   assert.equal(await session.execute("return document.getElementById('PIDValue').textContent;"), '');
 });
 
-test('the host keeps rewriting the bridge: a foreign text is replaced on the next tick', { skip }, async () => {
+test('a page that loads again gets the host\'s texts again', { skip }, async () => {
   await session.execute(`document.getElementById('connLost').textContent = 'tampered';
-    document.getElementById('PIDValue').textContent = '0x12345678';`);
+    document.getElementById('PIDValue').textContent = '0x12345678';
+    window.zelTestOldPage = true;
+    location.reload();`);
   await waitFor(() => session.execute(
-    "return document.getElementById('connLost').textContent === 'disconnect' && " +
-    "document.getElementById('PIDValue').textContent === '';"), { what: 'the next tick', timeoutMs: 2000 });
+    "return window.zelTestOldPage === undefined && document.getElementById('connLost')?.textContent === 'disconnect' && " +
+    "document.getElementById('PIDValue').textContent === '';"), { what: 'the texts in the new page', timeoutMs: 5000 });
 });
 
 test('the mode switch toggles inside the program and the host keeps writing in Emulator Mode', { skip }, async () => {
