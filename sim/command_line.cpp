@@ -21,8 +21,13 @@ const char* Usage() {
            "                  serial\n"
            "  --demo          one generation-1 WinUSB+HID adapter with an animated Cortex-M0 board\n"
            "                  (the same as --adapter pid=0x5200,board=m0-demo)\n"
-           "  --control PATH  a control socket taking one command per line (send \"help\")\n"
-           "  --probe         exit 0 when a device on the bus already answers, else 1\n";
+           "  --control PATH  a control socket taking one command per line (send \"help\"); on Windows a\n"
+           "                  named pipe, PATH being its name (\\\\.\\pipe\\NAME)\n"
+           "  --probe         exit 0 when a device on the bus already answers, else 1\n"
+           "\n"
+           "       zel-adapter-sim --tell PATH LINE...\n"
+           "  sends each LINE to the control channel at PATH of a running simulator and prints the\n"
+           "  answers; exit 0 when every answer ends in \"ok\", 1 otherwise\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& commandLine,
@@ -42,6 +47,14 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
         };
         if (argument == "--help" || argument == "-h") {
             parsed.help = true;
+        } else if (argument == "--tell") {
+            if (!value(parsed.tellPath)) return false;
+            parsed.tellLines.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+            if (parsed.tellLines.empty()) {
+                error = "--tell needs the lines to send";
+                return false;
+            }
+            break;
         } else if (argument == "--demo") {
             demo = true;
         } else if (argument == "--probe") {
@@ -69,7 +82,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
         }
         parsed.options.adapters.push_back(config);
     }
-    if (!parsed.help && !parsed.probe && parsed.options.adapters.empty()) {
+    if (!parsed.help && !parsed.probe && parsed.tellPath.empty() && parsed.options.adapters.empty()) {
         error = "no adapter: give --demo or --adapter SETUP";
         return false;
     }

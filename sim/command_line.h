@@ -12,6 +12,9 @@ struct CommandLine {
     SimOptions options;
     bool help = false;
     bool probe = false;  // only tell whether the bus already has a live device
+    // --tell PATH LINE...: only send these lines to a running simulator's control channel
+    std::string tellPath;
+    std::vector<std::string> tellLines;
 };
 
 // False with a clear reason (and the usage is then worth showing).

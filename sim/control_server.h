@@ -1,5 +1,5 @@
 #pragma once
-// The control channel: a Unix stream socket (on Linux; Windows has none yet) that takes one
+// The control channel: a Unix stream socket on Linux, a named pipe on Windows, that takes one
 // command per line and writes back the
 // answer of each (lines ending with "ok" or "error: <why>"). Only the simulator's own user may
 // connect; the socket file is made private to that user.
@@ -28,7 +28,7 @@ public:
     void Close();
 
 private:
-    // The channel: a Unix stream socket and its clients (posix/); not yet on Windows.
+    // The channel and its clients: a Unix stream socket (posix/), a named pipe (win/).
     struct Channel;
     std::unique_ptr<Channel> m_channel;
 };

@@ -23,9 +23,10 @@ bool WantsBrowserWindow(std::span<char* const> arguments) {
     return false;
 }
 
-std::optional<BrowserOptions> ParseBrowserOptions(std::span<char* const> arguments, std::string& error) {
+std::optional<BrowserOptions> ParseBrowserOptions(std::span<char* const> arguments, std::string& error,
+                                                  bool browserImplied) {
     BrowserOptions options;
-    bool browser = false;
+    bool browser = browserImplied;
     bool onlyFiles = false;  // after "--" every word is a file
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view word = arguments[i] != nullptr ? arguments[i] : "";

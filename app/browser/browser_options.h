@@ -24,8 +24,10 @@ inline constexpr std::string_view kBrowserUsage = "zel-segview --browser [--port
 // Whether the command line asks for the browser window.
 bool WantsBrowserWindow(std::span<char* const> arguments);
 
-// The options of `arguments` (those after the program's name, --browser among them); nothing with
-// the reason in `error` for a command line the browser window does not take.
-std::optional<BrowserOptions> ParseBrowserOptions(std::span<char* const> arguments, std::string& error);
+// The options of `arguments` (those after the program's name, --browser among them unless the
+// program is always its browser window, `browserImplied`); nothing with the reason in `error` for a
+// command line the browser window does not take.
+std::optional<BrowserOptions> ParseBrowserOptions(std::span<char* const> arguments, std::string& error,
+                                                  bool browserImplied = false);
 
 }  // namespace zel

@@ -1,11 +1,10 @@
 #include "app/browser/browser_window.h"
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/signal_set.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +22,7 @@
 #include "app/project/project_text.h"
 #include "app/web/web_server.h"
 #include "platform/program_path.h"
+#include "platform/stop_watch.h"
 
 namespace zel {
 namespace {
@@ -35,10 +35,20 @@ struct ProjectFile {
     std::string failure;
 };
 
+// A path from UTF-8 text, whatever the system's own encoding of names.
+std::filesystem::path PathOf(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string TextOf(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 ProjectFile ReadProject(const std::string& path) {
     ProjectFile project;
-    project.name = std::filesystem::path(path).filename().string();
-    std::ifstream file(path, std::ios::binary);
+    project.name = TextOf(PathOf(path).filename());
+    std::ifstream file(PathOf(path), std::ios::binary);
     std::ostringstream bytes;
     if (file) bytes << file.rdbuf();
     if (!file || file.bad()) {
@@ -55,12 +65,12 @@ public:
         : m_options(options),
           m_out(out),
           m_err(err),
+          m_stopWatch([this] { boost::asio::post(m_io, [this] { End(); }); }),
           m_files(LinkedPagePath(BuiltLinkAddressSetting(), platform::ProgramDir())),
           m_server(m_io, ServerOptions(), Events()),
           m_carrier(m_io, m_server),
           m_host(m_carrier, Window(), nullptr),
-          m_pageGone(m_io),
-          m_signals(m_io) {
+          m_pageGone(m_io) {
         if (options.project) m_project = ReadProject(*options.project);
     }
 
@@ -70,10 +80,11 @@ public:
             std::fprintf(m_err, "zel-segview: the browser window cannot start: %s\n", error.c_str());
             return 1;
         }
-        CatchStopSignals();
         m_host.Start();
         ShowPage();
         m_io.run();
+        End();  // when the io_context ran out of work some other way
+        m_stopWatch.Done();
         return 0;
     }
 
@@ -97,7 +108,7 @@ private:
     bridge::CBridgeHost::Window Window() {
         bridge::CBridgeHost::Window window;
         window.projectState = [this](const ProjectState& state) {
-            m_host.Send(bridge::WindowTitleMessage(WindowTitle(LoadString(IDS_SEGVIEW_TITLE, "IDS_SEGVIEW_TITLE"), state)));
+            m_host.Send(bridge::WindowTitleMessage(WindowTitle(LoadStringText(IDS_SEGVIEW_TITLE, "IDS_SEGVIEW_TITLE"), state)));
         };
         return window;
     }
@@ -140,20 +151,6 @@ private:
         });
     }
 
-    void CatchStopSignals() {
-        m_signals.add(SIGINT);
-        m_signals.add(SIGTERM);
-#ifdef SIGHUP
-        m_signals.add(SIGHUP);
-#endif
-#ifdef SIGBREAK
-        m_signals.add(SIGBREAK);
-#endif
-        m_signals.async_wait([this](const boost::system::error_code& failed, int) {
-            if (!failed) End();
-        });
-    }
-
     // Leaving as closing the GTK window does: the target restored (one second at most), the
     // adapter let go; then no more work for the io_context.
     void End() {
@@ -162,7 +159,6 @@ private:
         m_host.Stop();
         m_server.Close();
         m_pageGone.cancel();
-        m_signals.cancel();
         m_opening.Forget();
         m_io.stop();
     }
@@ -171,12 +167,13 @@ private:
     std::FILE* m_out;
     std::FILE* m_err;
     boost::asio::io_context m_io;
+    // Before any thread starts: on Linux the stop signals are then blocked in all of them.
+    platform::CStopWatch m_stopWatch;
     CServedFiles m_files;
     web::CWebServer m_server;
     CWebSocketCarrier m_carrier;
     bridge::CBridgeHost m_host;
     boost::asio::steady_timer m_pageGone;
-    boost::asio::signal_set m_signals;
     CPageOpening m_opening;
     std::optional<ProjectFile> m_project;
     bool m_bEnding = false;

@@ -27,7 +27,7 @@ bool CPageOpening::Open(const std::string& firstAddress, std::uint16_t port, std
 #endif
     if (!platform::WritePrivateFile(file, ForwardingPage(firstAddress), error)) return false;
     m_file = file;
-    return platform::OpenWithDesktop(platform::FileUri(file), error);
+    return platform::OpenAsAppWindow(platform::FileUri(file), error);
 }
 
 void CPageOpening::Forget() {

@@ -22,7 +22,11 @@ LinkAddressSetting BuiltLinkAddressSetting() {
 std::string LinkedPagePath(const LinkAddressSetting& setting, const std::string& programDir) {
     if (!setting.configured.empty()) return {};
     const bool uninstalled = !setting.buildDir.empty() && SameFolder(programDir, setting.buildDir);
-    return uninstalled ? setting.builtPage : setting.installedPage;
+    if (uninstalled) return setting.builtPage;
+    // A relative page lies beside the program (its install folder on Windows).
+    const std::filesystem::path installed(setting.installedPage);
+    if (installed.is_relative()) return (std::filesystem::path(programDir) / installed).make_preferred().string();
+    return setting.installedPage;
 }
 
 std::string LinkAddress(const LinkAddressSetting& setting, const std::string& programDir) {

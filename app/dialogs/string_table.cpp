@@ -17,7 +17,7 @@ constexpr std::pair<unsigned, std::string_view> kStrings[] = {
 
 }  // namespace
 
-std::string LoadString(unsigned id, std::string_view fallbackKey) {
+std::string LoadStringText(unsigned id, std::string_view fallbackKey) {
     for (const auto& [key, text] : kStrings) {
         if (key == id) return std::string(text);
     }

@@ -15,6 +15,7 @@ inline constexpr unsigned IDS_SEGVIEW_TITLE = 4033;  // main window caption
 inline constexpr unsigned AFX_IDS_APP_TITLE = 57344;
 inline constexpr unsigned AFX_IDS_IDLEMESSAGE = 57345;
 
-std::string LoadString(unsigned id, std::string_view fallbackKey);
+// (Not called LoadString: <windows.h> makes that name a macro.)
+std::string LoadStringText(unsigned id, std::string_view fallbackKey);
 
 }  // namespace zel

@@ -37,10 +37,10 @@ ZelLinkSelectContent ZelLinkSelectContentOf(const std::vector<std::uint32_t>& ad
     ZelLinkSelectContent content;
     content.problem = ZelLinkListProblemOf(adapterIds);
     if (content.problem != ZelLinkListProblem::None) {
-        content.group = LoadString(IDS_ERROR, "IDS_ERROR");
+        content.group = LoadStringText(IDS_ERROR, "IDS_ERROR");
         content.message = content.problem == ZelLinkListProblem::DuplicateIds
-                              ? LoadString(IDS_DUP_ICE_ID, "IDS_DUP_ICE_ID")
-                              : LoadString(IDS_TOO_MANY_ICE, "IDS_TOO_MANY_ICE");
+                              ? LoadStringText(IDS_DUP_ICE_ID, "IDS_DUP_ICE_ID")
+                              : LoadStringText(IDS_TOO_MANY_ICE, "IDS_TOO_MANY_ICE");
         content.cancelShown = false;
         return content;
     }

@@ -187,7 +187,7 @@ void CHyperLink::ReportFailure(const std::string& reason) {
     gdk_display_beep(parent != nullptr ? gtk_widget_get_display(GTK_WIDGET(parent)) : gdk_display_get_default());
     GtkWidget* message = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s",
                                                 OpenFailureText(reason).c_str());
-    gtk_window_set_title(GTK_WINDOW(message), LoadString(AFX_IDS_APP_TITLE, "AFX_IDS_APP_TITLE").c_str());
+    gtk_window_set_title(GTK_WINDOW(message), LoadStringText(AFX_IDS_APP_TITLE, "AFX_IDS_APP_TITLE").c_str());
     // Modal, as a message box is: the dialog's own loop ends when it is answered.
     gtk_dialog_run(GTK_DIALOG(message));
     gtk_widget_destroy(message);

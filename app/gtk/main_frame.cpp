@@ -129,7 +129,7 @@ void CMainFrame::AskToSave() {
                                             "Save changes to the project \"%s\" before closing?", state.name.c_str());
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(m_saveQuestion),
                                              "If you close without saving, the changes are lost.");
-    gtk_window_set_title(GTK_WINDOW(m_saveQuestion), LoadString(AFX_IDS_APP_TITLE, "AFX_IDS_APP_TITLE").c_str());
+    gtk_window_set_title(GTK_WINDOW(m_saveQuestion), LoadStringText(AFX_IDS_APP_TITLE, "AFX_IDS_APP_TITLE").c_str());
     gtk_dialog_add_buttons(GTK_DIALOG(m_saveQuestion), "Close _without Saving", kDiscard, "_Cancel",
                            GTK_RESPONSE_CANCEL, "_Save", kSave, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(m_saveQuestion), kSave);

@@ -44,7 +44,7 @@ gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* request, gpoint
                                                question ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_WARNING,
                                                question ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
                                                webkit_script_dialog_get_message(request));
-    gtk_window_set_title(GTK_WINDOW(dialog), LoadString(AFX_IDS_APP_TITLE, "AFX_IDS_APP_TITLE").c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), LoadStringText(AFX_IDS_APP_TITLE, "AFX_IDS_APP_TITLE").c_str());
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(dialog), TRUE);
     auto* pending = new PendingDialog{webkit_script_dialog_ref(request), nullptr};
     if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {

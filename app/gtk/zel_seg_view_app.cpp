@@ -125,7 +125,7 @@ bool CZelSegViewApp::InitInstance() {
     viewPtr->OnInitialUpdate();
 
     m_frame->ShowWindow();
-    m_frame->SetCaption(LoadString(IDS_SEGVIEW_TITLE, "IDS_SEGVIEW_TITLE").c_str());
+    m_frame->SetCaption(LoadStringText(IDS_SEGVIEW_TITLE, "IDS_SEGVIEW_TITLE").c_str());
     return true;
 }
 

@@ -12,4 +12,6 @@ bool OpenWithDesktop(const std::string& address, std::string& error) {
     return false;
 }
 
+bool OpenAsAppWindow(const std::string& address, std::string& error) { return OpenWithDesktop(address, error); }
+
 }  // namespace zel::platform

@@ -8,6 +8,7 @@
 
 #include "platform/vbus_layout.h"
 #include "sim/command_line.h"
+#include "sim/control_client.h"
 #include "sim/simulator.h"
 #include "sim/stop_requests.h"
 
@@ -23,6 +24,17 @@ int main(int argc, char** argv) {
     if (commandLine.help) {
         std::fputs(Usage(), stdout);
         return 0;
+    }
+    if (!commandLine.tellPath.empty()) {
+        std::vector<ControlAnswer> answers;
+        const bool reached = TellControl(commandLine.tellPath, commandLine.tellLines, answers, error);
+        bool allOk = reached;
+        for (const ControlAnswer& answer : answers) {
+            std::fputs(answer.text.c_str(), stdout);
+            allOk = allOk && answer.ok;
+        }
+        if (!reached) std::fprintf(stderr, "zel-adapter-sim: %s\n", error.c_str());
+        return allOk ? 0 : 1;
     }
     if (commandLine.probe) {
         const std::string bus = commandLine.options.busDir.empty() ? zel::platform::DefaultVbusDir()

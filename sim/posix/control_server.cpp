@@ -13,13 +13,10 @@
 
 #include "platform/vbus_layout.h"
 #include "sim/accept_pause.h"
+#include "sim/control_lines.h"
 
 namespace zel::sim {
 namespace {
-
-constexpr std::size_t kMaxLine = 4096;
-// Answers a client has not read yet, at most (a few thousand help texts).
-constexpr std::size_t kMaxUnsentBytes = 1 << 20;
 
 sockaddr_un AddressOf(const std::string& path) {
     sockaddr_un address{};
@@ -40,11 +37,7 @@ struct ControlServer::Channel {
 
     bool Open(std::string& error);
     void Close();
-    struct Client {
-        std::string input;
-        std::string output;
-        bool closing = false;  // the client finished sending; close once the answers are out
-    };
+    using Client = ControlClient;
     void Accept();
     void OnClientEvent(int fd, short revents);
     void Flush(int fd);
@@ -144,29 +137,15 @@ void ControlServer::Channel::OnClientEvent(int fd, short revents) {
     const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (got <= 0) {
-        client.closing = true;
+        client.Ended();
     } else {
-        client.input.append(buffer, static_cast<std::size_t>(got));
+        client.Received(std::string_view(buffer, static_cast<std::size_t>(got)), m_execute);
     }
-    std::size_t newline = 0;
-    while ((newline = client.input.find('\n')) != std::string::npos) {
-        if (newline > kMaxLine) break;  // refused below, like a long line without its end
-        std::string line = client.input.substr(0, newline);
-        client.input.erase(0, newline + 1);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        client.output += m_execute(line);
-    }
-    if (client.output.size() > kMaxUnsentBytes) {
+    if (client.Overflowing()) {
         // A client that sends commands without reading the answers: dropped rather than have its
         // answers held without limit.
         CloseClient(fd);
         return;
-    }
-    if (client.input.size() > kMaxLine) {
-        client.output += "error: line too long\n";
-        client.input.clear();
-        client.closing = true;
     }
     Flush(fd);
 }
@@ -175,22 +154,22 @@ void ControlServer::Channel::Flush(int fd) {
     const auto it = m_clients.find(fd);
     if (it == m_clients.end()) return;
     Client& client = it->second;
-    while (!client.output.empty()) {
-        const ssize_t sent =
-            ::send(fd, client.output.data(), client.output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    std::string& output = client.Output();
+    while (!output.empty()) {
+        const ssize_t sent = ::send(fd, output.data(), output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0 && (errno == EAGAIN || errno == EINTR)) break;
         if (sent < 0) {
             CloseClient(fd);
             return;
         }
-        client.output.erase(0, static_cast<std::size_t>(sent));
+        output.erase(0, static_cast<std::size_t>(sent));
     }
-    if (client.output.empty() && client.closing) {
+    if (output.empty() && client.Closing()) {
         CloseClient(fd);
         return;
     }
-    const short wanted = client.closing ? 0 : POLLIN;
-    m_loop.SetEvents(fd, static_cast<short>(client.output.empty() ? wanted : wanted | POLLOUT));
+    const short wanted = client.Closing() ? 0 : POLLIN;
+    m_loop.SetEvents(fd, static_cast<short>(output.empty() ? wanted : wanted | POLLOUT));
 }
 
 void ControlServer::Channel::CloseClient(int fd) {

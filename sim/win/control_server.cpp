@@ -1,23 +1,258 @@
-// The control channel on Windows is not there yet: the simulator is driven by its command line.
+// The control channel on Windows: a byte-mode named pipe open to its user alone (the path given is
+// the pipe's name, "\\.\pipe\..."), with one instance per client plus one that listens, each
+// completing its transfers on the loop's completion port. The lines and their bounds are those of
+// the Linux socket (sim/control_lines.h).
 
 #include "sim/control_server.h"
 
-namespace zel::sim {
+#include <windows.h>
 
-struct ControlServer::Channel {
-    std::string path;
+#include <map>
+#include <utility>
+
+#include "platform/win/user_security.h"
+#include "platform/win/wide_text.h"
+#include "sim/control_lines.h"
+
+namespace zel::sim {
+namespace {
+
+namespace win = platform::win;
+
+constexpr std::wstring_view kPipePrefix = L"\\\\.\\pipe\\";
+constexpr DWORD kBufferBytes = 4096;
+
+struct Transfer {
+    OVERLAPPED overlapped{};
+    bool pending = false;
+    Transfer() { overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+    ~Transfer() { ::CloseHandle(overlapped.hEvent); }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    void Start() {
+        HANDLE event = overlapped.hEvent;
+        overlapped = OVERLAPPED{};
+        overlapped.hEvent = event;
+        pending = true;
+    }
 };
 
-ControlServer::ControlServer(EventLoop& /*loop*/, std::string path, Executor /*execute*/)
-    : m_channel(std::make_unique<Channel>(Channel{std::move(path)})) {}
+}  // namespace
+
+struct ControlServer::Channel {
+    struct Instance {
+        HANDLE pipe = INVALID_HANDLE_VALUE;
+        std::uint64_t key = 0;
+        Transfer connect, read, write;
+        char readBuffer[kBufferBytes];
+        std::string writing;
+        ControlClient client;
+        bool connected = false;
+    };
+
+    Channel(EventLoop& loop, std::string path, Executor execute)
+        : m_loop(loop), m_path(std::move(path)), m_execute(std::move(execute)) {}
+    ~Channel() { Close(); }
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    bool Open(std::string& error);
+    void Close();
+    bool Listen(bool first, std::string& error);
+    void OnCompletion(std::uint64_t id, void* overlapped, DWORD bytes, DWORD error);
+    void OnConnected(std::uint64_t id);
+    void StartRead(std::uint64_t id);
+    void Flush(std::uint64_t id);
+    void CloseInstance(std::uint64_t id);
+    Instance* Find(std::uint64_t id) {
+        const auto it = m_instances.find(id);
+        return it == m_instances.end() ? nullptr : it->second.get();
+    }
+
+    EventLoop& m_loop;
+    std::string m_path;
+    Executor m_execute;
+    std::wstring m_pipeName;
+    win::UserOnlySecurity m_security;
+    bool m_open = false;
+    std::map<std::uint64_t, std::unique_ptr<Instance>> m_instances;
+    std::uint64_t m_nextId = 1;
+};
+
+ControlServer::ControlServer(EventLoop& loop, std::string path, Executor execute)
+    : m_channel(std::make_unique<Channel>(loop, std::move(path), std::move(execute))) {}
 
 ControlServer::~ControlServer() = default;
 
-bool ControlServer::Open(std::string& error) {
-    error = "no control channel on Windows yet (" + m_channel->path + "): use the command line";
-    return false;
+bool ControlServer::Open(std::string& error) { return m_channel->Open(error); }
+
+void ControlServer::Close() { m_channel->Close(); }
+
+bool ControlServer::Channel::Open(std::string& error) {
+    if (m_open) return true;
+    m_pipeName = win::Wide(m_path);
+    if (m_pipeName.size() <= kPipePrefix.size() || m_pipeName.compare(0, kPipePrefix.size(), kPipePrefix) != 0 ||
+        m_pipeName.find(L'\\', kPipePrefix.size()) != std::wstring::npos) {
+        error = "the control channel on Windows is a pipe: give its name as \\\\.\\pipe\\NAME, not " + m_path;
+        return false;
+    }
+    if (!m_security.Make(/*inheritable=*/false, error)) return false;
+    // A pipe of that name that someone serves already is theirs (the first-instance flag below
+    // says the same where the system keeps to it).
+    if (::WaitNamedPipeW(m_pipeName.c_str(), 1) || ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        error = "control pipe " + m_path + " is in use by another program";
+        return false;
+    }
+    if (!Listen(/*first=*/true, error)) return false;
+    m_open = true;
+    return true;
 }
 
-void ControlServer::Close() {}
+void ControlServer::Channel::Close() {
+    m_open = false;
+    while (!m_instances.empty()) CloseInstance(m_instances.begin()->first);
+}
+
+bool ControlServer::Channel::Listen(bool first, std::string& error) {
+    const DWORD openMode = PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
+    HANDLE pipe = ::CreateNamedPipeW(m_pipeName.c_str(), openMode,
+                                     PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+                                     PIPE_UNLIMITED_INSTANCES, kBufferBytes, kBufferBytes, 0, m_security.Attributes());
+    if (pipe == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        error = code == ERROR_ACCESS_DENIED || code == ERROR_PIPE_BUSY
+                    ? "control pipe " + m_path + " is in use by another program"
+                    : win::SystemError("cannot open control pipe " + m_path, code);
+        return false;
+    }
+    const std::uint64_t id = m_nextId++;
+    auto instance = std::make_unique<Instance>();
+    instance->pipe = pipe;
+    instance->key = m_loop.Attach(reinterpret_cast<std::intptr_t>(pipe),
+                                  [this, id](void* overlapped, std::uint32_t bytes, std::uint32_t code) {
+                                      OnCompletion(id, overlapped, bytes, code);
+                                  });
+    if (instance->key == 0) {
+        error = win::SystemError("cannot attach control pipe " + m_path + " to the loop");
+        ::CloseHandle(pipe);
+        return false;
+    }
+    Instance& listening = *instance;
+    m_instances.emplace(id, std::move(instance));
+    listening.connect.Start();
+    if (!::ConnectNamedPipe(pipe, &listening.connect.overlapped)) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_PIPE_CONNECTED) {
+            listening.connect.pending = false;  // a client came between the two calls
+            m_loop.Post([this, id] { OnConnected(id); });
+        } else if (code != ERROR_IO_PENDING) {
+            listening.connect.pending = false;
+            error = win::SystemError("cannot listen on control pipe " + m_path, code);
+            CloseInstance(id);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ControlServer::Channel::OnCompletion(std::uint64_t id, void* overlapped, DWORD bytes, DWORD error) {
+    Instance* instance = Find(id);
+    if (instance == nullptr) return;
+    if (overlapped == &instance->connect.overlapped) {
+        instance->connect.pending = false;
+        if (error == ERROR_SUCCESS || error == ERROR_PIPE_CONNECTED) {
+            OnConnected(id);
+        } else {
+            CloseInstance(id);
+            std::string ignored;
+            if (m_open) Listen(false, ignored);
+        }
+    } else if (overlapped == &instance->read.overlapped) {
+        instance->read.pending = false;
+        if (error != ERROR_SUCCESS || bytes == 0) {
+            instance->client.Ended();  // the client closed its end (or the pipe failed)
+        } else {
+            instance->client.Received(std::string_view(instance->readBuffer, bytes), m_execute);
+        }
+        if (instance->client.Overflowing()) {
+            CloseInstance(id);  // it does not read its answers
+            return;
+        }
+        Flush(id);
+        if (Find(id) != nullptr && !instance->client.Closing()) StartRead(id);
+    } else if (overlapped == &instance->write.overlapped) {
+        instance->write.pending = false;
+        if (error != ERROR_SUCCESS) {
+            CloseInstance(id);
+            return;
+        }
+        instance->client.Output().erase(0, instance->writing.size());
+        instance->writing.clear();
+        Flush(id);
+    }
+}
+
+void ControlServer::Channel::OnConnected(std::uint64_t id) {
+    Instance* instance = Find(id);
+    if (instance == nullptr) return;
+    instance->connected = true;
+    std::string error;
+    if (m_open) Listen(false, error);  // the next client's instance
+    if (!win::PipePeerIsThisUser(instance->pipe, /*farEndIsServer=*/false, error)) {
+        CloseInstance(id);  // only the simulator's own user may control it
+        return;
+    }
+    StartRead(id);
+}
+
+void ControlServer::Channel::StartRead(std::uint64_t id) {
+    Instance* instance = Find(id);
+    if (instance == nullptr || instance->read.pending) return;
+    instance->read.Start();
+    if (!::ReadFile(instance->pipe, instance->readBuffer, sizeof instance->readBuffer, nullptr,
+                    &instance->read.overlapped)) {
+        const DWORD code = ::GetLastError();
+        if (code != ERROR_IO_PENDING) {
+            instance->read.pending = false;
+            instance->client.Ended();
+            Flush(id);
+        }
+    }
+}
+
+void ControlServer::Channel::Flush(std::uint64_t id) {
+    Instance* instance = Find(id);
+    if (instance == nullptr || instance->write.pending) return;
+    std::string& output = instance->client.Output();
+    if (output.empty()) {
+        if (instance->client.Closing()) CloseInstance(id);
+        return;
+    }
+    instance->writing = output.substr(0, kBufferBytes);
+    instance->write.Start();
+    if (!::WriteFile(instance->pipe, instance->writing.data(), static_cast<DWORD>(instance->writing.size()), nullptr,
+                     &instance->write.overlapped) &&
+        ::GetLastError() != ERROR_IO_PENDING) {
+        instance->write.pending = false;
+        CloseInstance(id);
+    }
+}
+
+void ControlServer::Channel::CloseInstance(std::uint64_t id) {
+    const auto it = m_instances.find(id);
+    if (it == m_instances.end()) return;
+    std::unique_ptr<Instance> instance = std::move(it->second);
+    m_instances.erase(it);
+    // Every transfer still out is taken back and waited for; their completions reach the loop
+    // after the detach and are dropped.
+    ::CancelIoEx(instance->pipe, nullptr);
+    for (Transfer* transfer : {&instance->connect, &instance->read, &instance->write}) {
+        DWORD ignored = 0;
+        if (transfer->pending) ::GetOverlappedResult(instance->pipe, &transfer->overlapped, &ignored, TRUE);
+    }
+    m_loop.Detach(instance->key);
+    // Closed, not disconnected: a client may still read the answers written before.
+    ::CloseHandle(instance->pipe);
+}
 
 }  // namespace zel::sim

@@ -64,6 +64,16 @@ TEST(BrowserOptions, RefusesWhatItDoesNotTake) {
     }
 }
 
+TEST(BrowserOptions, AProgramThatIsAlwaysItsBrowserWindowNeedsNoOption) {
+    std::string project = "demo.zlp";
+    std::vector<char*> words{project.data()};
+    std::string error;
+    EXPECT_FALSE(ParseBrowserOptions(words, error));
+    const auto options = ParseBrowserOptions(words, error, true);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->project, "demo.zlp");
+}
+
 TEST(BrowserOptions, TheBrowserWindowIsAskedForByItsOptionAnywhere) {
     std::string a = "demo.zlp", b = "--browser";
     std::vector<char*> with{a.data(), b.data()};

@@ -38,6 +38,12 @@ TEST(LinkAddress, ConfiguredAddressWinsElseTheDocumentationPageOfWhereTheProgram
     spaced.installedPage = "/opt/Zel Tools/doc/README #1.html";
     EXPECT_EQ(LinkAddress(spaced, (root / "bin").string()), "file:///opt/Zel%20Tools/doc/README%20%231.html");
 
+    // A relative page is beside the program, wherever it was installed.
+    LinkAddressSetting beside = documentation;
+    beside.installedPage = "doc/README.html";
+    EXPECT_EQ(LinkedPagePath(beside, (root / "bin").string()),
+              (root / "bin" / "doc" / "README.html").make_preferred().string());
+
     LinkAddressSetting configured = documentation;
     configured.configured = "https://zel.example/segview";
     EXPECT_EQ(LinkAddress(configured, (root / "build").string()), "https://zel.example/segview");

@@ -68,12 +68,12 @@ TEST(ZelLinkSelectRules, TheCheckedButtonIsThePreferredOneElseTheFirstEnabledEls
 }
 
 TEST(ZelLinkSelectRules, TheErrorTextsComeFromTheStringTable) {
-    EXPECT_EQ(LoadString(IDS_DUP_ICE_ID, "IDS_DUP_ICE_ID"),
+    EXPECT_EQ(LoadStringText(IDS_DUP_ICE_ID, "IDS_DUP_ICE_ID"),
               "Found multiple Zel-Links with same ID!\n\nPlease remove some of them to continue ...");
-    EXPECT_EQ(LoadString(IDS_TOO_MANY_ICE, "IDS_TOO_MANY_ICE"),
+    EXPECT_EQ(LoadStringText(IDS_TOO_MANY_ICE, "IDS_TOO_MANY_ICE"),
               "Too many Zel-Links detected!\n\nPlease remove some of them to continue ...");
-    EXPECT_EQ(LoadString(IDS_ERROR, "IDS_ERROR"), "Error");
-    EXPECT_EQ(LoadString(4030, "IDS_NOT_THERE"), "IDS_NOT_THERE");
+    EXPECT_EQ(LoadStringText(IDS_ERROR, "IDS_ERROR"), "Error");
+    EXPECT_EQ(LoadStringText(4030, "IDS_NOT_THERE"), "IDS_NOT_THERE");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace zel::testing {
 RunningSim::RunningSim(const std::vector<std::string>& setups, std::string controlName) {
     sim::SimOptions options;
     options.busDir = m_dir / "bus";
-    if (!controlName.empty()) options.controlPath = m_dir / controlName;
+    if (!controlName.empty()) options.controlPath = ControlPathFor(controlName);
     unsigned index = 0;
     for (const std::string& setup : setups) {
         sim::AdapterConfig config;
@@ -23,6 +23,16 @@ RunningSim::RunningSim(const std::vector<std::string>& setups, std::string contr
 }
 
 RunningSim::~RunningSim() { m_simulator.reset(); }
+
+std::string RunningSim::ControlPathFor(const std::string& controlName) const {
+#ifdef _WIN32
+    // A named pipe, named after the test's own folder so that tests side by side never meet.
+    const std::string& folder = m_dir.Path();
+    return "\\\\.\\pipe\\zel-test-" + folder.substr(folder.find_last_of("\\/") + 1) + "-" + controlName;
+#else
+    return m_dir / controlName;
+#endif
+}
 
 std::unique_ptr<TestLink> RunningSim::Link(std::size_t adapter, const std::string& interfaceTag) {
     const sim::AdapterConfig& config = m_configs.at(adapter);

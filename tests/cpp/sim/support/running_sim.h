@@ -30,6 +30,9 @@ public:
     // A link to one interface of adapter `adapter` ("MI_03" etc.), framed for its generation.
     std::unique_ptr<TestLink> Link(std::size_t adapter, const std::string& interfaceTag);
     std::string Control(const std::string& line) { return m_simulator->Control(line); }
+    // Where the control channel named `controlName` is: a socket in the test's folder on Linux, a
+    // named pipe on Windows.
+    std::string ControlPathFor(const std::string& controlName) const;
 
 private:
     TempDir m_dir;
