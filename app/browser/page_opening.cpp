@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "platform/desktop_open.h"
-#include "platform/file_uri.h"
 #include "platform/private_dir.h"
 #include "platform/private_file.h"
 
@@ -27,7 +26,7 @@ bool CPageOpening::Open(const std::string& firstAddress, std::uint16_t port, std
 #endif
     if (!platform::WritePrivateFile(file, ForwardingPage(firstAddress), error)) return false;
     m_file = file;
-    return platform::OpenAsAppWindow(platform::FileUri(file), error);
+    return platform::OpenPageFileAsWindow(file, error);
 }
 
 void CPageOpening::Forget() {

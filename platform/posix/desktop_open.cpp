@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include "platform/file_uri.h"
+
 namespace zel::platform {
 
 bool OpenWithDesktop(const std::string& address, std::string& error) {
@@ -12,6 +14,6 @@ bool OpenWithDesktop(const std::string& address, std::string& error) {
     return false;
 }
 
-bool OpenAsAppWindow(const std::string& address, std::string& error) { return OpenWithDesktop(address, error); }
+bool OpenPageFileAsWindow(const std::string& path, std::string& error) { return OpenWithDesktop(FileUri(path), error); }
 
 }  // namespace zel::platform

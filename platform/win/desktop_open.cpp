@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/file_uri.h"
 #include "platform/win/wide_text.h"
 
 namespace zel::platform {
@@ -52,10 +53,11 @@ bool OpenWithDesktop(const std::string& address, std::string& error) {
     return false;
 }
 
-bool OpenAsAppWindow(const std::string& address, std::string& error) {
+bool OpenPageFileAsWindow(const std::string& path, std::string& error) {
     const std::wstring edge = EdgeProgram();
-    if (!edge.empty() && OpenInEdge(edge, win::Wide(address))) return true;
-    return OpenWithDesktop(address, error);
+    if (!edge.empty() && OpenInEdge(edge, win::Wide(FileUri(path)))) return true;
+    // The file itself rather than its address: the system opens it with the HTML files' program.
+    return OpenWithDesktop(path, error);
 }
 
 }  // namespace zel::platform
