@@ -13,6 +13,7 @@
 #include "platform/win/user_security.h"
 #include "platform/win/wide_text.h"
 #include "sim/control_lines.h"
+#include "sim/win/pipe_instance.h"
 
 namespace zel::sim {
 namespace {
@@ -22,32 +23,13 @@ namespace win = platform::win;
 constexpr std::wstring_view kPipePrefix = L"\\\\.\\pipe\\";
 constexpr DWORD kBufferBytes = 4096;
 
-struct Transfer {
-    OVERLAPPED overlapped{};
-    bool pending = false;
-    Transfer() { overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr); }
-    ~Transfer() { ::CloseHandle(overlapped.hEvent); }
-    Transfer(const Transfer&) = delete;
-    Transfer& operator=(const Transfer&) = delete;
-    void Start() {
-        HANDLE event = overlapped.hEvent;
-        overlapped = OVERLAPPED{};
-        overlapped.hEvent = event;
-        pending = true;
-    }
-};
-
 }  // namespace
 
 struct ControlServer::Channel {
-    struct Instance {
-        HANDLE pipe = INVALID_HANDLE_VALUE;
-        std::uint64_t key = 0;
-        Transfer connect, read, write;
+    struct Instance : pipes::PipeInstance {
         char readBuffer[kBufferBytes];
         std::string writing;
         ControlClient client;
-        bool connected = false;
     };
 
     Channel(EventLoop& loop, std::string path, Executor execute)
@@ -114,44 +96,16 @@ void ControlServer::Channel::Close() {
 }
 
 bool ControlServer::Channel::Listen(bool first, std::string& error) {
-    const DWORD openMode = PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
-    HANDLE pipe = ::CreateNamedPipeW(m_pipeName.c_str(), openMode,
-                                     PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-                                     PIPE_UNLIMITED_INSTANCES, kBufferBytes, kBufferBytes, 0, m_security.Attributes());
-    if (pipe == INVALID_HANDLE_VALUE) {
-        const DWORD code = ::GetLastError();
-        error = code == ERROR_ACCESS_DENIED || code == ERROR_PIPE_BUSY
-                    ? "control pipe " + m_path + " is in use by another program"
-                    : win::SystemError("cannot open control pipe " + m_path, code);
-        return false;
-    }
     const std::uint64_t id = m_nextId++;
     auto instance = std::make_unique<Instance>();
-    instance->pipe = pipe;
-    instance->key = m_loop.Attach(reinterpret_cast<std::intptr_t>(pipe),
-                                  [this, id](void* overlapped, std::uint32_t bytes, std::uint32_t code) {
-                                      OnCompletion(id, overlapped, bytes, code);
-                                  });
-    if (instance->key == 0) {
-        error = win::SystemError("cannot attach control pipe " + m_path + " to the loop");
-        ::CloseHandle(pipe);
+    if (!pipes::ListenOnPipe(
+            m_loop, m_pipeName, first, {PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, kBufferBytes, kBufferBytes},
+            m_security.Attributes(),
+            [this, id](void* overlapped, std::uint32_t bytes, std::uint32_t code) { OnCompletion(id, overlapped, bytes, code); },
+            [this, id] { OnConnected(id); }, "control pipe " + m_path, *instance, error)) {
         return false;
     }
-    Instance& listening = *instance;
     m_instances.emplace(id, std::move(instance));
-    listening.connect.Start();
-    if (!::ConnectNamedPipe(pipe, &listening.connect.overlapped)) {
-        const DWORD code = ::GetLastError();
-        if (code == ERROR_PIPE_CONNECTED) {
-            listening.connect.pending = false;  // a client came between the two calls
-            m_loop.Post([this, id] { OnConnected(id); });
-        } else if (code != ERROR_IO_PENDING) {
-            listening.connect.pending = false;
-            error = win::SystemError("cannot listen on control pipe " + m_path, code);
-            CloseInstance(id);
-            return false;
-        }
-    }
     return true;
 }
 
@@ -243,16 +197,7 @@ void ControlServer::Channel::CloseInstance(std::uint64_t id) {
     if (it == m_instances.end()) return;
     std::unique_ptr<Instance> instance = std::move(it->second);
     m_instances.erase(it);
-    // Every transfer still out is taken back and waited for; their completions reach the loop
-    // after the detach and are dropped.
-    ::CancelIoEx(instance->pipe, nullptr);
-    for (Transfer* transfer : {&instance->connect, &instance->read, &instance->write}) {
-        DWORD ignored = 0;
-        if (transfer->pending) ::GetOverlappedResult(instance->pipe, &transfer->overlapped, &ignored, TRUE);
-    }
-    m_loop.Detach(instance->key);
-    // Closed, not disconnected: a client may still read the answers written before.
-    ::CloseHandle(instance->pipe);
+    pipes::ClosePipeInstance(m_loop, *instance);
 }
 
 }  // namespace zel::sim

@@ -12,6 +12,7 @@
 
 #include "link/framing.h"
 #include "sim/reader_queue.h"
+#include "sim/win/pipe_instance.h"
 #include "platform/vbus_files.h"
 #include "platform/win/user_security.h"
 #include "platform/win/vbus_pipe.h"
@@ -53,35 +54,14 @@ bool IsStaleEndpoint(const std::string& path) {
     return !::WaitNamedPipeW(pipeName.c_str(), 1) && ::GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-// One overlapped transfer of an instance, with an event of its own so that closing can wait for
-// exactly this transfer to be given back.
-struct Transfer {
-    OVERLAPPED overlapped{};
-    bool pending = false;
-    Transfer() { overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr); }
-    ~Transfer() { ::CloseHandle(overlapped.hEvent); }
-    Transfer(const Transfer&) = delete;
-    Transfer& operator=(const Transfer&) = delete;
-    void Start() {
-        HANDLE event = overlapped.hEvent;
-        overlapped = OVERLAPPED{};
-        overlapped.hEvent = event;
-        pending = true;
-    }
-};
-
 }  // namespace
 
 struct VbusPublisher::Carrier {
     // One instance of the pipe: listening for a client, or connected to one.
-    struct Instance {
-        HANDLE pipe = INVALID_HANDLE_VALUE;
-        std::uint64_t key = 0;  // its attachment to the loop
-        Transfer connect, read, write;
+    struct Instance : pipes::PipeInstance {
         std::uint8_t readBuffer[win::kPipeMessageCapacity];
         std::vector<std::uint8_t> writing;
         TransferQueue queue;
-        bool connected = false;
         bool refused = false;   // greeted "BUSY": waits only for its client to go
         bool dropping = false;  // the rest of a message larger than any transfer is read and dropped
     };
@@ -176,43 +156,17 @@ bool VbusPublisher::Carrier::Listen(bool first, std::string& error) {
     const bool hid = m_description.kind == VbusKind::Hid;
     // HID keeps the pipe's own buffer to one report, so the queue here (with its tag window) decides
     // what a slow reader still gets.
-    const DWORD outBuffer = hid ? static_cast<DWORD>(m_description.inSize + 1) : 64 * 1024;
-    const DWORD openMode = PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
-    HANDLE pipe = ::CreateNamedPipeW(m_pipeName.c_str(), openMode,
-                                     PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-                                     PIPE_UNLIMITED_INSTANCES, outBuffer, 64 * 1024, 0, m_security.Attributes());
-    if (pipe == INVALID_HANDLE_VALUE) {
-        error = win::SystemError("cannot create the pipe of " + EndpointPath());
-        return false;
-    }
+    const pipes::PipeShape shape{PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+                                    hid ? static_cast<DWORD>(m_description.inSize + 1) : 64 * 1024, 64 * 1024};
     const std::uint64_t id = m_nextId++;
     auto instance = std::make_unique<Instance>();
-    instance->pipe = pipe;
-    instance->key = m_loop.Attach(reinterpret_cast<std::intptr_t>(pipe),
-                                  [this, id](void* overlapped, std::uint32_t bytes, std::uint32_t code) {
-                                      OnCompletion(id, overlapped, bytes, code);
-                                  });
-    if (instance->key == 0) {
-        error = win::SystemError("cannot attach the pipe of " + EndpointPath() + " to the loop");
-        ::CloseHandle(pipe);
+    if (!pipes::ListenOnPipe(
+            m_loop, m_pipeName, first, shape, m_security.Attributes(),
+            [this, id](void* overlapped, std::uint32_t bytes, std::uint32_t code) { OnCompletion(id, overlapped, bytes, code); },
+            [this, id] { OnConnected(id); }, "the pipe of " + EndpointPath(), *instance, error)) {
         return false;
     }
-    Instance& listening = *instance;
     m_instances.emplace(id, std::move(instance));
-    listening.connect.Start();
-    if (!::ConnectNamedPipe(pipe, &listening.connect.overlapped)) {
-        const DWORD code = ::GetLastError();
-        if (code == ERROR_PIPE_CONNECTED) {
-            // A client came between the two calls: no completion is queued for it.
-            listening.connect.pending = false;
-            m_loop.Post([this, id] { OnConnected(id); });
-        } else if (code != ERROR_IO_PENDING) {
-            listening.connect.pending = false;
-            error = win::SystemError("cannot listen on the pipe of " + EndpointPath(), code);
-            Close(id);
-            return false;
-        }
-    }
     return true;
 }
 
@@ -331,15 +285,7 @@ void VbusPublisher::Carrier::Close(std::uint64_t id) {
     std::unique_ptr<Instance> instance = std::move(it->second);
     m_instances.erase(it);
     if (m_holder == id) m_holder = 0;
-    // Every transfer still out is taken back and waited for, so the system writes no more into
-    // this instance; their completions reach the loop after the detach and are dropped.
-    ::CancelIoEx(instance->pipe, nullptr);
-    for (Transfer* transfer : {&instance->connect, &instance->read, &instance->write}) {
-        DWORD ignored = 0;
-        if (transfer->pending) ::GetOverlappedResult(instance->pipe, &transfer->overlapped, &ignored, TRUE);
-    }
-    m_loop.Detach(instance->key);
-    ::CloseHandle(instance->pipe);
+    pipes::ClosePipeInstance(m_loop, *instance);
 }
 
 VbusPublisher::VbusPublisher(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,

@@ -92,3 +92,14 @@ export function processEnded(pid) {
     return true;
   }
 }
+
+// The exit code of `child` once it has ended by itself within `timeoutMs`, else undefined.
+export async function exitCodeWithin(child, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  while (!processEnded(child.pid)) {
+    if (Date.now() >= deadline) return undefined;
+    await sleep(10);
+  }
+  if (child.exitCode === null && child.signalCode === null) await new Promise((resolve) => child.once('exit', resolve));
+  return child.exitCode;
+}

@@ -5,7 +5,7 @@
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startGroup, endGroup, processEnded } from '../../lib/processes.mjs';
+import { startGroup, endGroup, exitCodeWithin } from '../../lib/processes.mjs';
 import { launchBrowser } from '../../page/lib/browser.mjs';
 import { PROGRAM, waitFor, sleep } from './webdriver.mjs';
 
@@ -66,14 +66,8 @@ export class BrowserWindowProgram {
   }
 
   // The exit code once the program has ended by itself, or undefined after `timeoutMs`.
-  async ended(timeoutMs) {
-    try {
-      await waitFor(() => processEnded(this.pid), { timeoutMs, intervalMs: 20 });
-    } catch {
-      return undefined;
-    }
-    if (this.child.exitCode === null) await new Promise((resolve) => this.child.once('exit', resolve));
-    return this.child.exitCode;
+  ended(timeoutMs) {
+    return exitCodeWithin(this.child, timeoutMs);
   }
 
   async close() {

@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startGroup, endGroup, processEnded } from '../../lib/processes.mjs';
+import { startGroup, endGroup, exitCodeWithin } from '../../lib/processes.mjs';
 import { PROGRAM, waitFor, findWindow, findMainWindow, sleep } from './webdriver.mjs';
 
 export const ABOUT_TITLE = 'About ZelTool - SegView';
@@ -203,14 +203,8 @@ export class Program {
   }
 
   // The exit code once the program has ended by itself, or undefined after `timeoutMs`.
-  async ended(timeoutMs) {
-    try {
-      await waitFor(() => processEnded(this.pid), { timeoutMs, intervalMs: 10 });
-    } catch {
-      return undefined;
-    }
-    if (this.child.exitCode === null) await new Promise((resolve) => this.child.once('exit', resolve));
-    return this.child.exitCode;
+  ended(timeoutMs) {
+    return exitCodeWithin(this.child, timeoutMs);
   }
 
   async close() {
