@@ -13,16 +13,28 @@ bool SameFolder(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+bool Uninstalled(const LinkAddressSetting& setting, const std::string& programDir) {
+    return !setting.buildDir.empty() && SameFolder(programDir, setting.buildDir);
+}
+
 }  // namespace
 
 LinkAddressSetting BuiltLinkAddressSetting() {
-    return {ZEL_LINK_ADDRESS, ZEL_DOC_INSTALLED_PAGE, ZEL_DOC_BUILT_PAGE, ZEL_BUILD_PROGRAM_DIR};
+    return {ZEL_LINK_ADDRESS,      ZEL_DOC_INSTALLED_PAGE,     ZEL_DOC_BUILT_PAGE,
+            ZEL_BUILD_PROGRAM_DIR, ZEL_NOTICES_INSTALLED_PAGE, ZEL_NOTICES_BUILT_PAGE};
 }
 
 std::string LinkedPagePath(const LinkAddressSetting& setting, const std::string& programDir) {
     if (!setting.configured.empty()) return {};
-    const bool uninstalled = !setting.buildDir.empty() && SameFolder(programDir, setting.buildDir);
-    return uninstalled ? setting.builtPage : setting.installedPage;
+    return Uninstalled(setting, programDir) ? setting.builtPage : setting.installedPage;
+}
+
+std::string NoticesPagePath(const LinkAddressSetting& setting, const std::string& programDir) {
+    return Uninstalled(setting, programDir) ? setting.builtNotices : setting.installedNotices;
+}
+
+std::string NoticesAddress(const LinkAddressSetting& setting, const std::string& programDir) {
+    return platform::FileUri(NoticesPagePath(setting, programDir));
 }
 
 std::string LinkAddress(const LinkAddressSetting& setting, const std::string& programDir) {

@@ -99,7 +99,9 @@ void CZelSegViewApp::OnOpen(GApplication* app, GFile** files, gint count, const 
 void CZelSegViewApp::OnAppAbout(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer self) {
     auto* instance = static_cast<CZelSegViewApp*>(self);
     if (!instance->m_frame) return;
-    CAboutDlg about(instance->m_frame->Window(), LinkAddress(BuiltLinkAddressSetting(), platform::ProgramDir()));
+    const LinkAddressSetting setting = BuiltLinkAddressSetting();
+    const std::string programDir = platform::ProgramDir();
+    CAboutDlg about(instance->m_frame->Window(), LinkAddress(setting, programDir), NoticesAddress(setting, programDir));
     about.DoModal();
 }
 

@@ -20,12 +20,24 @@ TEST(AboutLayout, DialogUnitsBecomePixelsOfTheFont) {
     EXPECT_EQ(DialogUnitsToPixels({1, 1, 2, 3}, {6, 4}), (Rect{2, 1, 3, 2}));
 }
 
+TEST(AboutLayout, TheLicencesLinkStandsUnderTheDocumentationLinkInsideTheBox) {
+    EXPECT_EQ(kAboutLicencesUnits.left, kAboutLinkUnits.left);
+    EXPECT_GE(kAboutLicencesUnits.top, kAboutLinkUnits.bottom);
+    EXPECT_LE(kAboutLicencesUnits.bottom, kAboutHeightUnits);
+    // Left of the OK button, which it does not reach.
+    EXPECT_LE(kAboutLicencesUnits.right, kAboutOkUnits.left);
+}
+
 TEST(LinkAddress, ConfiguredAddressWinsElseTheDocumentationPageOfWhereTheProgramRuns) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "zel-link-address-test";
     std::filesystem::create_directories(root / "build");
     std::filesystem::create_directories(root / "bin");
-    const LinkAddressSetting documentation{"", "/usr/share/doc/zel-segview/README.html",
-                                           (root / "build/doc/README.html").string(), (root / "build").string()};
+    const LinkAddressSetting documentation{"",
+                                           "/usr/share/doc/zel-segview/README.html",
+                                           (root / "build/doc/README.html").string(),
+                                           (root / "build").string(),
+                                           "/usr/share/doc/zel-segview/licences.html",
+                                           (root / "build/doc/licences.html").string()};
     EXPECT_EQ(LinkAddress(documentation, (root / "bin").string()),
               "file:///usr/share/doc/zel-segview/README.html");
     EXPECT_EQ(LinkAddress(documentation, (root / "build").string()),
@@ -41,6 +53,13 @@ TEST(LinkAddress, ConfiguredAddressWinsElseTheDocumentationPageOfWhereTheProgram
     LinkAddressSetting configured = documentation;
     configured.configured = "https://zel.example/segview";
     EXPECT_EQ(LinkAddress(configured, (root / "build").string()), "https://zel.example/segview");
+
+    // The licences are the program's own wherever the documentation link points.
+    for (const LinkAddressSetting& setting : {documentation, configured}) {
+        EXPECT_EQ(NoticesAddress(setting, (root / "bin").string()), "file:///usr/share/doc/zel-segview/licences.html");
+        EXPECT_EQ(NoticesAddress(setting, (root / "bin/../build/").string()),
+                  "file://" + (root / "build/doc/licences.html").string());
+    }
     std::filesystem::remove_all(root);
 }
 
@@ -58,6 +77,21 @@ TEST(LinkAddress, TheBuildsOwnDefaultPointsAtThePageTheBuildMade) {
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(built.builtPage).parent_path() /
                                                  "docs/main-window.png"));
     EXPECT_EQ(LinkAddress(built, built.buildDir).rfind("file:///", 0), 0u);
+}
+
+TEST(LinkAddress, TheBuiltLicencesPageHoldsTheNoticesBesideTheDocumentation) {
+    const LinkAddressSetting built = BuiltLinkAddressSetting();
+    const std::filesystem::path notices = NoticesPagePath(built, built.buildDir);
+    EXPECT_EQ(notices.parent_path(), std::filesystem::path(built.builtPage).parent_path());
+    ASSERT_TRUE(std::filesystem::is_regular_file(notices)) << notices;
+    std::ifstream page(notices);
+    std::ostringstream contents;
+    contents << page.rdbuf();
+    const std::string html = contents.str();
+    EXPECT_NE(html.find("<h1>Licences</h1>"), std::string::npos);
+    EXPECT_NE(html.find("No licence has been granted"), std::string::npos) << "the project's own terms";
+    EXPECT_NE(html.find("Boost Software License"), std::string::npos) << "a library compiled into the program";
+    EXPECT_EQ(NoticesPagePath(built, "/nowhere"), built.installedNotices);
 }
 }  // namespace
 }  // namespace zel
