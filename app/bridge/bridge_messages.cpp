@@ -104,12 +104,14 @@ std::string WindowTitleMessage(std::string_view title) {
     return Text(message);
 }
 
-std::string ProgramInfoMessage(std::string_view link) {
+std::string ProgramInfoMessage(std::string_view link, std::string_view licencesLink) {
     json message = Message(kProgramInfo);
     message["caption"] = kAboutCaption;
     message["version"] = kAboutVersion;
     message["notice"] = kAboutNotice;
     message["link"] = link;
+    message["licences"] = kAboutLicences;
+    message["licencesLink"] = licencesLink;
     message["ok"] = kAboutOk;
     return Text(message);
 }

@@ -23,8 +23,8 @@ std::string SaveEndedMessage(std::string_view name, bool written);
 std::string AdapterChoiceMessage(const ZelLinkSelectContent& content);
 std::string AdapterChoiceClosedMessage();
 std::string WindowTitleMessage(std::string_view title);
-// The About box's texts (app/dialogs/about_layout.h) with the address of its link.
-std::string ProgramInfoMessage(std::string_view link);
+// The About box's texts (app/dialogs/about_layout.h) with the addresses of its two links.
+std::string ProgramInfoMessage(std::string_view link, std::string_view licencesLink);
 std::string ElsewhereMessage();
 
 // ---- the page's messages ----

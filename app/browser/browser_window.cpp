@@ -66,7 +66,8 @@ public:
           m_out(out),
           m_err(err),
           m_stopWatch([this] { boost::asio::post(m_io, [this] { End(); }); }),
-          m_files(LinkedPagePath(BuiltLinkAddressSetting(), platform::ProgramDir())),
+          m_files(LinkedPagePath(BuiltLinkAddressSetting(), platform::ProgramDir()),
+                  NoticesPagePath(BuiltLinkAddressSetting(), platform::ProgramDir())),
           m_server(m_io, ServerOptions(), Events()),
           m_carrier(m_io, m_server),
           m_host(m_carrier, Window(), nullptr),
@@ -136,7 +137,7 @@ private:
         m_opening.Forget();
         const LinkAddressSetting setting = BuiltLinkAddressSetting();
         const std::string origin = "http://127.0.0.1:" + std::to_string(m_server.Port());
-        m_host.Send(bridge::ProgramInfoMessage(m_files.AboutLink(setting.configured, origin)));
+        m_host.Send(bridge::ProgramInfoMessage(m_files.AboutLink(setting.configured, origin), m_files.NoticesLink(origin)));
         if (m_project) {
             m_host.Send(bridge::OpenProjectMessage(m_project->name, m_project->text, m_project->failure));
             m_project.reset();  // the first page opens it; a reload starts with the empty project

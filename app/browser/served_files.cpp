@@ -19,7 +19,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-CServedFiles::CServedFiles(const std::string& documentationPage) {
+CServedFiles::CServedFiles(const std::string& documentationPage, const std::string& noticesPage) {
+    if (!noticesPage.empty()) m_notices = ReadFile(noticesPage);
     if (documentationPage.empty()) return;
     const std::filesystem::path page(documentationPage);
     m_documentation = ReadFile(page);
@@ -37,12 +38,17 @@ std::vector<web::PageFile> CServedFiles::Files() const {
     add("/zel-segview.png", "zel-segview.png");
     if (!m_documentation.empty()) files.push_back({kDocumentationPath, PageFileType(".html"), m_documentation});
     if (!m_picture.empty()) files.push_back({kDocumentationPicturePath, PageFileType(".png"), m_picture});
+    if (!m_notices.empty()) files.push_back({kNoticesPath, PageFileType(".html"), m_notices});
     return files;
 }
 
 std::string CServedFiles::AboutLink(const std::string& configured, const std::string& origin) const {
     if (!configured.empty()) return configured;
     return m_documentation.empty() ? std::string() : origin + kDocumentationPath;
+}
+
+std::string CServedFiles::NoticesLink(const std::string& origin) const {
+    return m_notices.empty() ? std::string() : origin + kNoticesPath;
 }
 
 }  // namespace zel

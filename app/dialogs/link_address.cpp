@@ -13,20 +13,35 @@ bool SameFolder(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+bool Uninstalled(const LinkAddressSetting& setting, const std::string& programDir) {
+    return !setting.buildDir.empty() && SameFolder(programDir, setting.buildDir);
+}
+
+// An installed page given relative lies beside the program (its install folder on Windows).
+std::string BesideProgram(const std::string& page, const std::string& programDir) {
+    const std::filesystem::path path(page);
+    if (!path.is_relative()) return page;
+    return (std::filesystem::path(programDir) / path).make_preferred().string();
+}
+
 }  // namespace
 
 LinkAddressSetting BuiltLinkAddressSetting() {
-    return {ZEL_LINK_ADDRESS, ZEL_DOC_INSTALLED_PAGE, ZEL_DOC_BUILT_PAGE, ZEL_BUILD_PROGRAM_DIR};
+    return {ZEL_LINK_ADDRESS,      ZEL_DOC_INSTALLED_PAGE,     ZEL_DOC_BUILT_PAGE,
+            ZEL_BUILD_PROGRAM_DIR, ZEL_NOTICES_INSTALLED_PAGE, ZEL_NOTICES_BUILT_PAGE};
 }
 
 std::string LinkedPagePath(const LinkAddressSetting& setting, const std::string& programDir) {
     if (!setting.configured.empty()) return {};
-    const bool uninstalled = !setting.buildDir.empty() && SameFolder(programDir, setting.buildDir);
-    if (uninstalled) return setting.builtPage;
-    // A relative page lies beside the program (its install folder on Windows).
-    const std::filesystem::path installed(setting.installedPage);
-    if (installed.is_relative()) return (std::filesystem::path(programDir) / installed).make_preferred().string();
-    return setting.installedPage;
+    return Uninstalled(setting, programDir) ? setting.builtPage : BesideProgram(setting.installedPage, programDir);
+}
+
+std::string NoticesPagePath(const LinkAddressSetting& setting, const std::string& programDir) {
+    return Uninstalled(setting, programDir) ? setting.builtNotices : BesideProgram(setting.installedNotices, programDir);
+}
+
+std::string NoticesAddress(const LinkAddressSetting& setting, const std::string& programDir) {
+    return platform::FileUri(NoticesPagePath(setting, programDir));
 }
 
 std::string LinkAddress(const LinkAddressSetting& setting, const std::string& programDir) {

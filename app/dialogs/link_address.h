@@ -1,8 +1,9 @@
 #pragma once
-// The address the About box's link opens. The build setting ZEL_LINK_ADDRESS names it; left
-// empty, it is the program's own documentation (the HTML page the build makes from the README):
-// the page installed beside the program, or the page in the build folder when the program runs
-// from its build folder, uninstalled.
+// The addresses the About box's links open. The build setting ZEL_LINK_ADDRESS names the first;
+// left empty, it is the program's own documentation (the HTML page the build makes from the
+// README): the page installed beside the program, or the page in the build folder when the
+// program runs from its build folder, uninstalled. The second, the licences page the build makes
+// beside the documentation, is always the program's own: its notices travel with the program.
 
 #include <string>
 
@@ -13,6 +14,8 @@ struct LinkAddressSetting {
     std::string installedPage;  // the documentation page where the install rules put it
     std::string builtPage;      // the documentation page in the build folder
     std::string buildDir;       // where the build puts the program
+    std::string installedNotices;  // the licences page where the install rules put it
+    std::string builtNotices;      // the licences page in the build folder
 };
 
 // The setting this program was built with.
@@ -25,5 +28,9 @@ std::string LinkAddress(const LinkAddressSetting& setting, const std::string& pr
 // The documentation page's file the link opens for a program that runs from `programDir`; empty
 // when the link is a configured address.
 std::string LinkedPagePath(const LinkAddressSetting& setting, const std::string& programDir);
+
+// The licences page's file for a program that runs from `programDir`, and its file: address.
+std::string NoticesPagePath(const LinkAddressSetting& setting, const std::string& programDir);
+std::string NoticesAddress(const LinkAddressSetting& setting, const std::string& programDir);
 
 }  // namespace zel

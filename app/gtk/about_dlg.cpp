@@ -45,7 +45,7 @@ GtkWidget* Icon() {
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(GtkWindow* parent, const std::string& linkAddress) {
+CAboutDlg::CAboutDlg(GtkWindow* parent, const std::string& linkAddress, const std::string& noticesAddress) {
     m_dialog = NewModalDialog(parent, kAboutCaption);
 
     GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(m_dialog));
@@ -56,7 +56,7 @@ CAboutDlg::CAboutDlg(GtkWindow* parent, const std::string& linkAddress) {
     gtk_widget_set_size_request(fixedWidget, size.Width(), size.Height());
     gtk_box_pack_start(GTK_BOX(content), fixedWidget, TRUE, TRUE, 0);
 
-    // Template order: icon, version, notice, OK, link.
+    // Template order: icon, version, notice, OK, link, licences.
     Place(fixed, Icon(), kAboutIconUnits, base, false);
     Place(fixed, StaticText(kAboutVersion), kAboutVersionUnits, base);
     Place(fixed, StaticText(kAboutNotice), kAboutNoticeUnits, base);
@@ -68,10 +68,15 @@ CAboutDlg::CAboutDlg(GtkWindow* parent, const std::string& linkAddress) {
                              m_dialog);
     GtkWidget* link = StaticText(linkAddress.c_str());
     Place(fixed, link, kAboutLinkUnits, base);
+    GtkWidget* licences = StaticText(kAboutLicences);
+    Place(fixed, licences, kAboutLicencesUnits, base);
     gtk_widget_show_all(content);
 
     m_link.SubclassLabel(GTK_LABEL(link));
     m_link.SetOnClick([this] { m_link.OpenLink(); });
+    m_licences.SetURL(noticesAddress);
+    m_licences.SubclassLabel(GTK_LABEL(licences));
+    m_licences.SetOnClick([this] { m_licences.OpenLink(); });
 
     gtk_widget_set_can_default(ok, TRUE);
     gtk_widget_grab_default(ok);

@@ -39,6 +39,8 @@ CZelSegViewApp::CZelSegViewApp() {
         {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
     };
     g_application_add_main_option_entries(G_APPLICATION(m_app), options);
+    // The help names the file the window opens: one project (OnOpen).
+    g_application_set_option_context_parameter_string(G_APPLICATION(m_app), "[PROJECT.zlp]");
     g_signal_connect(m_app, "activate", G_CALLBACK(&CZelSegViewApp::OnActivate), this);
     g_signal_connect(m_app, "open", G_CALLBACK(&CZelSegViewApp::OnOpen), this);
     const GActionEntry actions[] = {
@@ -99,7 +101,9 @@ void CZelSegViewApp::OnOpen(GApplication* app, GFile** files, gint count, const 
 void CZelSegViewApp::OnAppAbout(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer self) {
     auto* instance = static_cast<CZelSegViewApp*>(self);
     if (!instance->m_frame) return;
-    CAboutDlg about(instance->m_frame->Window(), LinkAddress(BuiltLinkAddressSetting(), platform::ProgramDir()));
+    const LinkAddressSetting setting = BuiltLinkAddressSetting();
+    const std::string programDir = platform::ProgramDir();
+    CAboutDlg about(instance->m_frame->Window(), LinkAddress(setting, programDir), NoticesAddress(setting, programDir));
     about.DoModal();
 }
 

@@ -6,7 +6,9 @@ ZEL_BUILD_DIR=${ZEL_BUILD_DIR:-$ZEL_ROOT/build}
 
 # Programs the build, the tests and the scripts call, each with the Debian package that brings it.
 # A test checks that every program the tests and scripts start is listed here (socat is for the
-# README's lines to the simulator's control socket).
+# README's lines to the simulator's control socket). The Debian package's check (tests/program/
+# debian-package.test.mjs) makes it with cpack, which calls dpkg-shlibdeps, file, readelf and
+# objcopy, and checks it with lintian, appstreamcli, desktop-file-validate and man.
 ZEL_TOOLS=(
   cmake:cmake g++:g++ gcc:gcc make:make pkg-config:pkg-config git:git sleep:coreutils
   glib-compile-resources:libglib2.0-dev-bin
@@ -17,13 +19,16 @@ ZEL_TOOLS=(
   update-mime-database:shared-mime-info gio:libglib2.0-bin
   desktop-file-validate:desktop-file-utils update-desktop-database:desktop-file-utils
   socat:socat python3:python3 fc-list:fontconfig Xvfb:xvfb
+  cpack:cmake dpkg:dpkg dpkg-deb:dpkg dpkg-query:dpkg dpkg-shlibdeps:dpkg-dev file:file gzip:gzip
+  readelf:binutils objcopy:binutils lintian:lintian appstreamcli:appstream man:man-db
 )
 
 # Libraries, fonts and the like: no program of their own to check. The fonts are the page's
-# (cmake/ZelPackage.cmake names them for the package; a test keeps the lists in step).
+# (cmake/ZelPackage.cmake names them for the package; a test keeps the lists in step);
+# python3-debian reads the package's copyright file for the tests.
 ZEL_LIBRARY_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libjson-glib-dev libhidapi-dev libusb-1.0-0-dev
-  libboost-dev nlohmann-json3-dev
+  libboost-dev nlohmann-json3-dev python3-debian
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei
 )

@@ -290,7 +290,8 @@ test('the About panel shows what the program says, from a control in the header'
   assert.equal(await page.locator('#aboutButton').count(), 0);
   const info = {
     type: 'programInfo', caption: 'About ZelTool - SegView', version: 'Version 1.05',
-    notice: 'ZelTool - SegView, \u00A9 2026 <i>', link: 'https://www.zelvora.example/segview', ok: 'OK',
+    notice: 'ZelTool - SegView, \u00A9 2026 <i>', link: 'https://www.zelvora.example/segview',
+    licences: 'Licences', licencesLink: 'http://127.0.0.1:8123/licences.html', ok: 'OK',
   };
   program.send(info);
   await until(() => page.isVisible('#aboutButton'), 'the About control');
@@ -300,12 +301,16 @@ test('the About panel shows what the program says, from a control in the header'
     await until(() => page.isVisible('#aboutPanel'), 'the panel');
     const panel = await page.evaluate(() => {
       const link = document.getElementById('aboutLink');
+      const licences = document.getElementById('aboutLicences');
       const icon = document.getElementById('aboutIcon');
+      const below = (upper, lower) => upper.getBoundingClientRect().bottom <= lower.getBoundingClientRect().top;
       return {
         caption: document.querySelector('#aboutPanel .pageDialogCaption').textContent,
         version: document.getElementById('aboutVersion').textContent,
         notice: document.getElementById('aboutNotice').textContent,
         link: [link.tagName, link.textContent, link.getAttribute('href'), link.target, link.rel],
+        licences: [licences.tagName, licences.textContent, licences.getAttribute('href'), licences.target, licences.rel],
+        licencesBelow: below(link, licences),
         icon: icon.complete && icon.naturalWidth > 0,
         ok: document.getElementById('aboutOk').textContent,
         markup: document.querySelector('#aboutPanel i') !== null,
@@ -313,19 +318,21 @@ test('the About panel shows what the program says, from a control in the header'
     });
     assert.deepEqual(panel, {
       caption: info.caption, version: info.version, notice: info.notice,
-      link: ['A', info.link, info.link, '_blank', 'noopener noreferrer'], icon: true, ok: 'OK', markup: false,
+      link: ['A', info.link, info.link, '_blank', 'noopener noreferrer'],
+      licences: ['A', 'Licences', info.licencesLink, '_blank', 'noopener noreferrer'], licencesBelow: true,
+      icon: true, ok: 'OK', markup: false,
     });
     await close();
     await until(async () => await page.locator('#aboutPanel').count() === 0, 'the panel closed');
   }
-  // An address that is no web address is shown, never followed.
-  program.send({ ...info, link: 'javascript:alert(1)' });
+  // An address that is no web address is shown, never followed; without one, "Licences" is text.
+  program.send({ ...info, link: 'javascript:alert(1)', licencesLink: '' });
   await page.waitForTimeout(100);
   await page.click('#aboutButton');
-  assert.deepEqual(await page.evaluate(() => {
-    const link = document.getElementById('aboutLink');
+  assert.deepEqual(await page.evaluate(() => ['aboutLink', 'aboutLicences'].map((id) => {
+    const link = document.getElementById(id);
     return [link.tagName, link.textContent, link.hasAttribute('href')];
-  }), ['SPAN', 'javascript:alert(1)', false]);
+  })), [['SPAN', 'javascript:alert(1)', false], ['SPAN', 'Licences', false]]);
 }));
 
 // Whether leaving the page now asks first (a beforeunload event is cancelled).

@@ -49,7 +49,7 @@ async function withWindow(steps, { args = [], prepare, answerDialog } = {}) {
   }
 }
 
-test('the page comes from the printed address; the About panel shows the version and the documentation', { skip }, async () => {
+test('the page comes from the printed address; the About panel shows the version, the documentation and the licences', { skip }, async () => {
   await withWindow(async (program, { page, errors }) => {
     assert.match(program.address, /^http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]{32}$/);
     assert.equal(new URL(page.url()).search, '', 'the token leaves the address bar');
@@ -62,6 +62,16 @@ test('the page comes from the printed address; the About panel shows the version
     const documentation = await page.context().request.get(new URL(link, page.url()).href);
     assert.equal(documentation.status(), 200);
     assert.match(await documentation.text(), /<h1>ZelTool - SegView<\/h1>/);
+    // "Licences" opens the licences page in a tab of its own, served by the program.
+    assert.equal(await page.textContent('#aboutLicences'), 'Licences');
+    const [licences] = await Promise.all([page.waitForEvent('popup'), page.click('#aboutLicences')]);
+    await licences.waitForLoadState();
+    assert.equal(await licences.textContent('h1'), 'Licences');
+    const notices = await licences.textContent('body');
+    assert.match(notices, /No licence has been granted for this software yet\./);
+    assert.match(notices, /fabric \d+\.\d+\.\d+/);
+    assert.match(notices, /Boost Software License/);
+    await licences.close();
     await page.click('#aboutOk');
     await page.locator('#aboutPanel').waitFor({ state: 'detached' });
     assert.deepEqual(errors, []);

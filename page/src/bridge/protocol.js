@@ -78,7 +78,7 @@ export const MESSAGES = Object.freeze({
   },
   programInfo: {
     sender: HOST,
-    members: 'caption: text, version: text, notice: text, link: text, ok: text',
+    members: 'caption: text, version: text, notice: text, link: text, licences: text, licencesLink: text, ok: text',
     when: 'when the page has connected: what the About panel shows (browser window)',
   },
   elsewhere: {

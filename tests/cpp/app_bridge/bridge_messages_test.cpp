@@ -58,12 +58,14 @@ TEST(BridgeMessages, TheHostsMessagesCarryTheirMembers) {
         {"adapter choice closed", AdapterChoiceClosedMessage(), {{"type", "adapterChoiceClosed"}}},
         {"title", WindowTitleMessage("*Demo clock - ZelTool - SegView"),
          {{"type", "windowTitle"}, {"text", "*Demo clock - ZelTool - SegView"}}},
-        {"program info", ProgramInfoMessage("/README.html"),
+        {"program info", ProgramInfoMessage("/README.html", "/licences.html"),
          {{"type", "programInfo"},
           {"caption", "About ZelTool - SegView"},
           {"version", "Version 1.05"},
           {"notice", "ZelTool - SegView, \u00A9 2026"},
           {"link", "/README.html"},
+          {"licences", "Licences"},
+          {"licencesLink", "/licences.html"},
           {"ok", "OK"}}},
         {"elsewhere", ElsewhereMessage(), {{"type", "elsewhere"}}},
     };
@@ -83,7 +85,7 @@ TEST(BridgeMessages, OutsideTextStaysTextAndBecomesValidUtf8) {
 TEST(BridgeMessages, EveryTypeTheHostMakesIsTheHostsInTheProtocol) {
     for (const std::string& text : {MirrorFrameMessage({}), OpenProjectMessage("", "", ""), SaveMessage(),
                                     SaveEndedMessage("", false), AdapterChoiceMessage({}), AdapterChoiceClosedMessage(),
-                                    WindowTitleMessage(""), ProgramInfoMessage(""), ElsewhereMessage()}) {
+                                    WindowTitleMessage(""), ProgramInfoMessage("", ""), ElsewhereMessage()}) {
         const std::string type = json::parse(text)["type"];
         bool listed = false;
         for (const MessageSpec& spec : kMessages) listed = listed || (spec.type == type && spec.sender == Sender::Host);

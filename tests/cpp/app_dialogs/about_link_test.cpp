@@ -7,6 +7,7 @@
 
 #include "app/dialogs/about_layout.h"
 #include "app/dialogs/link_address.h"
+#include "platform/file_uri.h"
 
 namespace zel {
 namespace {
@@ -20,23 +21,37 @@ TEST(AboutLayout, DialogUnitsBecomePixelsOfTheFont) {
     EXPECT_EQ(DialogUnitsToPixels({1, 1, 2, 3}, {6, 4}), (Rect{2, 1, 3, 2}));
 }
 
+TEST(AboutLayout, TheLicencesLinkStandsUnderTheDocumentationLinkInsideTheBox) {
+    EXPECT_EQ(kAboutLicencesUnits.left, kAboutLinkUnits.left);
+    EXPECT_GE(kAboutLicencesUnits.top, kAboutLinkUnits.bottom);
+    EXPECT_LE(kAboutLicencesUnits.bottom, kAboutHeightUnits);
+    // Left of the OK button, which it does not reach.
+    EXPECT_LE(kAboutLicencesUnits.right, kAboutOkUnits.left);
+}
+
 TEST(LinkAddress, ConfiguredAddressWinsElseTheDocumentationPageOfWhereTheProgramRuns) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "zel-link-address-test";
     std::filesystem::create_directories(root / "build");
     std::filesystem::create_directories(root / "bin");
-    const LinkAddressSetting documentation{"", "/usr/share/doc/zel-segview/README.html",
-                                           (root / "build/doc/README.html").string(), (root / "build").string()};
-    EXPECT_EQ(LinkAddress(documentation, (root / "bin").string()),
-              "file:///usr/share/doc/zel-segview/README.html");
-    EXPECT_EQ(LinkAddress(documentation, (root / "build").string()),
-              "file://" + (root / "build/doc/README.html").string());
+    // Paths of this system (a Windows path becomes "file:///C:/..."), made from the test's folder.
+    const auto native = [](const std::filesystem::path& path) { return path.lexically_normal().make_preferred().string(); };
+    const LinkAddressSetting documentation{"",
+                                           native(root / "share/doc/zel-segview/README.html"),
+                                           native(root / "build/doc/README.html"),
+                                           native(root / "build"),
+                                           native(root / "share/doc/zel-segview/licences.html"),
+                                           native(root / "build/doc/licences.html")};
+    EXPECT_EQ(LinkAddress(documentation, (root / "bin").string()), platform::FileUri(documentation.installedPage));
+    EXPECT_EQ(LinkAddress(documentation, (root / "build").string()), platform::FileUri(documentation.builtPage));
     // The same folder through another spelling is still the build folder.
-    EXPECT_EQ(LinkAddress(documentation, (root / "bin/../build/").string()),
-              "file://" + (root / "build/doc/README.html").string());
+    EXPECT_EQ(LinkAddress(documentation, (root / "bin/../build/").string()), platform::FileUri(documentation.builtPage));
+    EXPECT_EQ(platform::FileUri(documentation.builtPage).rfind("file:///", 0), 0u);
 
     LinkAddressSetting spaced = documentation;
-    spaced.installedPage = "/opt/Zel Tools/doc/README #1.html";
-    EXPECT_EQ(LinkAddress(spaced, (root / "bin").string()), "file:///opt/Zel%20Tools/doc/README%20%231.html");
+    spaced.installedPage = native(root / "Zel Tools/doc/README #1.html");
+    const std::string address = LinkAddress(spaced, (root / "bin").string());
+    const std::string_view end = "/Zel%20Tools/doc/README%20%231.html";
+    EXPECT_TRUE(address.ends_with(end)) << address << ": a blank or a \"#\" cannot change what the address means";
 
     // A relative page is beside the program, wherever it was installed.
     LinkAddressSetting beside = documentation;
@@ -47,6 +62,12 @@ TEST(LinkAddress, ConfiguredAddressWinsElseTheDocumentationPageOfWhereTheProgram
     LinkAddressSetting configured = documentation;
     configured.configured = "https://zel.example/segview";
     EXPECT_EQ(LinkAddress(configured, (root / "build").string()), "https://zel.example/segview");
+
+    // The licences are the program's own wherever the documentation link points.
+    for (const LinkAddressSetting& setting : {documentation, configured}) {
+        EXPECT_EQ(NoticesAddress(setting, (root / "bin").string()), platform::FileUri(documentation.installedNotices));
+        EXPECT_EQ(NoticesAddress(setting, (root / "bin/../build/").string()), platform::FileUri(documentation.builtNotices));
+    }
     std::filesystem::remove_all(root);
 }
 
@@ -64,6 +85,21 @@ TEST(LinkAddress, TheBuildsOwnDefaultPointsAtThePageTheBuildMade) {
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(built.builtPage).parent_path() /
                                                  "docs/main-window.png"));
     EXPECT_EQ(LinkAddress(built, built.buildDir).rfind("file:///", 0), 0u);
+}
+
+TEST(LinkAddress, TheBuiltLicencesPageHoldsTheNoticesBesideTheDocumentation) {
+    const LinkAddressSetting built = BuiltLinkAddressSetting();
+    const std::filesystem::path notices = NoticesPagePath(built, built.buildDir);
+    EXPECT_EQ(notices.parent_path(), std::filesystem::path(built.builtPage).parent_path());
+    ASSERT_TRUE(std::filesystem::is_regular_file(notices)) << notices;
+    std::ifstream page(notices);
+    std::ostringstream contents;
+    contents << page.rdbuf();
+    const std::string html = contents.str();
+    EXPECT_NE(html.find("<h1>Licences</h1>"), std::string::npos);
+    EXPECT_NE(html.find("No licence has been granted"), std::string::npos) << "the project's own terms";
+    EXPECT_NE(html.find("Boost Software License"), std::string::npos) << "a library compiled into the program";
+    EXPECT_EQ(NoticesPagePath(built, "/nowhere"), built.installedNotices);
 }
 }  // namespace
 }  // namespace zel

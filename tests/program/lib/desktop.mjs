@@ -117,8 +117,9 @@ export class Program {
       'the Help menu', { from });
   }
 
-  // The About box from the Help menu: its trace entry (`box`), its X window, and its link (the
-  // last text in it) with its place in the window and a point on the screen over it.
+  // The About box from the Help menu: its trace entry (`box`), its X window, and its two links:
+  // `link` (the text after the OK button, the documentation's address) and `licences` (the text
+  // "Licences"), each with its address, its place in the window and a point on the screen over it.
   async openAbout() {
     const from = this.trace.length;
     await this.openHelpMenu();
@@ -126,24 +127,35 @@ export class Program {
     xdotool('key', '--clearmodifiers', 'a');
     const box = await this.waitForTrace((entry) => entry.window === ABOUT_TITLE, 'the About box', { from });
     const window = await waitFor(() => findWindow(ABOUT_TITLE), { what: 'the About window' });
-    const [x, y, width, height] = box.content.at(-1).at;
-    const link = { x, y, width, height, screenX: window.x + x + 4, screenY: window.y + y + Math.floor(height / 2) };
-    return { box, window, link };
+    const place = (item, address) => {
+      const [x, y, width, height] = item.at;
+      return { address, x, y, width, height, screenX: window.x + x + 4, screenY: window.y + y + Math.floor(height / 2) };
+    };
+    const linkItem = box.content[box.content.findIndex((item) => item.button !== undefined) + 1];
+    const link = place(linkItem, linkItem.label);
+    // The licences link shows a word; its address is the other one whose look the trace told.
+    const addresses = new Set(this.trace.slice(from).filter((entry) => entry.link !== undefined).map((entry) => entry.link));
+    addresses.delete(link.address);
+    const licencesItem = box.content.find((item) => item.label === 'Licences');
+    const licences = licencesItem && place(licencesItem, [...addresses][0]);
+    this.aboutLink = link.address;
+    return { box, window, link, licences };
   }
 
-  // The link's look as last traced.
-  linkLook() {
-    return this.trace.filter((entry) => entry.link !== undefined).at(-1);
+  // The look of the link to `address` as last traced (the About box's documentation link unless
+  // told).
+  linkLook(address = this.aboutLink) {
+    return this.trace.filter((entry) => entry.link === address).at(-1);
   }
 
-  // The pointer from elsewhere in the box onto the link of `about` (it may have been there
-  // before the box came), until the link is hovered.
-  async hoverLink(about) {
+  // The pointer from elsewhere in the box onto `link` of `about` (it may have been there before
+  // the box came), until the link is hovered.
+  async hoverLink(about, link = about.link) {
     xdotool('mousemove', String(about.window.x + 5), String(about.window.y + 5));
-    await waitFor(() => !this.linkLook().underline, { what: 'the pointer off the link' });
+    await waitFor(() => !this.linkLook(link.address).underline, { what: 'the pointer off the link' });
     const from = this.trace.length;
-    xdotool('mousemove', String(about.link.screenX), String(about.link.screenY));
-    await this.waitForTrace((entry) => entry.link !== undefined && entry.underline, 'the hover', { from });
+    xdotool('mousemove', String(link.screenX), String(link.screenY));
+    await this.waitForTrace((entry) => entry.link === link.address && entry.underline, 'the hover', { from });
     return from;
   }
 
@@ -159,9 +171,9 @@ export class Program {
     }, { what: 'the tooltip' });
   }
 
-  // A click on the link of `about`; the trace index from the hover on.
-  async clickLink(about) {
-    const from = await this.hoverLink(about);
+  // A click on `link` of `about`; the trace index from the hover on.
+  async clickLink(about, link = about.link) {
+    const from = await this.hoverLink(about, link);
     xdotool('click', '1');
     return from;
   }

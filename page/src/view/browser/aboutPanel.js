@@ -1,6 +1,7 @@
 // The browser window's About panel, where the GTK window has its About box: an "About" control
 // in the page's header (there once the host has said what the panel shows), and the panel with
-// the program's icon, version, notice and link, closed by OK, Enter, Escape or its close control.
+// the program's icon, version, notice, link and the "Licences" link below it, closed by OK,
+// Enter, Escape or its close control.
 import programIcon from '../../../../packaging/zel-segview.svg';
 import { openPageDialog, pushButton, element } from './pageDialog.js';
 
@@ -17,10 +18,11 @@ function webAddress(text) {
   }
 }
 
-function linkTo(text) {
-  const address = webAddress(text);
+// A link showing `text` to `target` (its own text when not given).
+function linkTo(id, text, target = text) {
+  const address = webAddress(target);
   const link = element(address ? 'a' : 'span', 'aboutLink', text);
-  link.id = 'aboutLink';
+  link.id = id;
   if (address) {
     link.href = address;
     link.target = '_blank';
@@ -52,7 +54,9 @@ function showPanel() {
   version.id = 'aboutVersion';
   const notice = element('p', null, info.notice);
   notice.id = 'aboutNotice';
-  texts.append(version, notice, linkTo(info.link));
+  const licences = element('p', null);
+  licences.appendChild(linkTo('aboutLicences', info.licences, info.licencesLink));
+  texts.append(version, notice, linkTo('aboutLink', info.link), licences);
   body.append(icon, texts);
   const ok = pushButton('aboutOk', info.ok, hidePanel);
   buttons.appendChild(ok);
