@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "app/browser/browser_options.h"
 #include "app/browser/browser_window.h"
@@ -24,6 +25,11 @@ int main(int argc, char** argv) {
         return zel::RunBrowserWindow(*options, stdout, stderr);
     }
     if (!gtk_init_check(&argc, &argv)) {
+        // The help needs no display.
+        for (const char* argument : arguments) {
+            const std::string_view word = argument != nullptr ? argument : "";
+            if (word == "--help" || word == "-h" || word == "--help-all") return zel::CZelSegViewApp().Run(argc, argv);
+        }
         std::fprintf(stderr,
                      "zel-segview: cannot open a display. Run it in a desktop session, or under Xvfb:"
                      " xvfb-run -a dbus-run-session -- %s\n"

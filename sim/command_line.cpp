@@ -10,6 +10,7 @@ namespace zel::sim {
 const char* Usage() {
     return "usage: zel-adapter-sim [--bus DIR] [--control PATH] [--adapter SETUP]... [--demo]\n"
            "       zel-adapter-sim --probe [--bus DIR]\n"
+           "       zel-adapter-sim --tell PATH LINE...\n"
            "\n"
            "A software Zel-Link adapter with simulated target boards on the virtual USB bus\n"
            "(DIR: /tmp/zel-vbus-<uid>, the same for every process of the user; tests name another\n"
@@ -18,16 +19,14 @@ const char* Usage() {
            "  --adapter SETUP  one adapter; SETUP is key=value pairs separated by commas:\n"
            "                  pid vid id(hex) fw(decimal) board(none|m0|m4|m23|m7|8051[-demo])\n"
            "                  chip base marker power(on|off) plugged(yes|no) pipe(bulk|winusb)\n"
-           "                  serial\n"
+           "                  serial timing(fs: every command and reply on a 1 ms USB frame)\n"
            "  --demo          one generation-1 WinUSB+HID adapter with an animated Cortex-M0 board\n"
            "                  (the same as --adapter pid=0x5200,board=m0-demo)\n"
            "  --control PATH  a control socket taking one command per line (send \"help\"); on Windows a\n"
            "                  named pipe, PATH being its name (\\\\.\\pipe\\NAME)\n"
            "  --probe         exit 0 when a device on the bus already answers, else 1\n"
-           "\n"
-           "       zel-adapter-sim --tell PATH LINE...\n"
-           "  sends each LINE to the control channel at PATH of a running simulator and prints the\n"
-           "  answers; exit 0 when every answer ends in \"ok\", 1 otherwise\n";
+           "  --tell PATH     send each LINE to the control channel at PATH of a running simulator and\n"
+           "                  print the answers; exit 0 when every answer ends in \"ok\", else 1\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& commandLine,

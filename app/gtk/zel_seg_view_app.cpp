@@ -41,6 +41,9 @@ CZelSegViewApp::CZelSegViewApp() {
     g_application_add_main_option_entries(G_APPLICATION(m_app), options);
     // The help names the file the window opens: one project (OnOpen).
     g_application_set_option_context_parameter_string(G_APPLICATION(m_app), "[PROJECT.zlp]");
+    g_application_set_option_context_description(
+        G_APPLICATION(m_app), "The same program in the system's web browser, with no display needed:\n"
+                              "  zel-segview --browser [--port N] [--no-open] [PROJECT.zlp]");
     g_signal_connect(m_app, "activate", G_CALLBACK(&CZelSegViewApp::OnActivate), this);
     g_signal_connect(m_app, "open", G_CALLBACK(&CZelSegViewApp::OnOpen), this);
     const GActionEntry actions[] = {
