@@ -11,8 +11,11 @@
 #include "app/browser/browser_options.h"
 #include "app/browser/browser_window.h"
 #include "app/gtk/zel_seg_view_app.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
+    // Before anything opens a file: see platform/standard_streams.h.
+    zel::platform::EnsureStandardStreams();
     const std::span<char* const> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (zel::WantsBrowserWindow(arguments)) {
         std::string error;

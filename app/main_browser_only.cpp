@@ -9,8 +9,11 @@
 #include "app/browser/browser_options.h"
 #include "app/browser/browser_window.h"
 #include "platform/command_line.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
+    // Before anything opens a file: see platform/standard_streams.h.
+    zel::platform::EnsureStandardStreams();
     // The command line as the system gives it, in UTF-8 (a project's name may hold any character).
     std::vector<std::string> words = zel::platform::CommandLineArguments(argc, argv);
     std::vector<char*> arguments;

@@ -7,6 +7,7 @@
 #include "ice/adapter_select_dialog.h"
 #include "ice/ice.h"
 #include "ice/ice_exception.h"
+#include "usb/transfer_outcome.h"
 #include "lock/adapter_in_use.h"
 #include "lock/ice_global_mutex.h"
 #include "lock/lock_errors.h"
@@ -38,24 +39,32 @@ private:
     COneInstance2 m_mutex;
 };
 
-// Selects adapter g, asks for its firmware information and reads its ID; false when any of it
-// fails (the adapter is then left out of the list).
-bool IdentifyAdapter(CICE& session, unsigned g, std::uint32_t& id) {
+// Selects adapter g, asks for its firmware information and reads its ID; false with the reason in
+// `failure` when any of it fails (the adapter is then left out of the list).
+bool IdentifyAdapter(CICE& session, unsigned g, std::uint32_t& id, std::string& failure) {
     try {
         session.SelectAdapter(g);
         session.GetFirmwareInfo(-1);
         id = session.ReadAdapterID();
         return true;
-    } catch (const CICEException&) {
-        return false;
-    } catch (const ShareAreaNotLocked&) {  // its shared command area could not be locked
-        return false;
+    } catch (const CICETransferException& error) {
+        failure = error.MessageUtf8() + " (" + TransferOutcomeName(error.GetOutcome()) + ")";
+    } catch (const CICEException& error) {
+        failure = error.MessageUtf8();
+    } catch (const ShareAreaNotLocked& error) {  // its shared command area could not be locked
+        failure = error.what();
     }
+    return false;
 }
 
 std::string PathOf(CICE& session, unsigned g) {
     AdapterDescription description;
     return session.DescribeAdapter(g, description) ? description.path : std::string();
+}
+
+std::string KindOf(CICE& session, unsigned g) {
+    AdapterDescription description;
+    return session.DescribeAdapter(g, description) ? description.kind : std::string();
 }
 
 std::vector<std::string> AdapterPaths(CICE& session) {
@@ -106,14 +115,22 @@ std::vector<std::uint32_t> ListAdapterIds(CICE& session) {
     const std::vector<std::string> paths = AdapterPaths(session);
     const std::string selectedPath = PathOf(session, session.GetSelectedAdapter());
     std::vector<std::string> listedPaths;
+    std::vector<UnidentifiedAdapter> unidentified;
     for (const std::string& path : paths) {
         if (!session.IsOpen()) session.FindAdapters(false);
         const auto g = GlobalIndexOf(session, path);
+        if (!g) continue;
+        const std::string kind = KindOf(session, *g);
         std::uint32_t id = 0;
-        if (!g || !IdentifyAdapter(session, *g, id)) continue;
+        std::string failure;
+        if (!IdentifyAdapter(session, *g, id, failure)) {
+            unidentified.push_back({kind, path, failure});
+            continue;
+        }
         ids.push_back(id);
         listedPaths.push_back(path);
     }
+    session.SetUnidentifiedAdapters(std::move(unidentified));
     if (!session.IsOpen()) session.FindAdapters(false);
     std::vector<ListedAdapter> listed;
     std::vector<std::uint32_t> found;

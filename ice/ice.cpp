@@ -63,6 +63,16 @@ std::vector<ListedAdapter> CICE::GetListedAdapters() {
     return m_listedAdapters;
 }
 
+void CICE::SetUnidentifiedAdapters(std::vector<UnidentifiedAdapter> adapters) {
+    ScopedMutex lock(m_mutex);
+    m_unidentifiedAdapters = std::move(adapters);
+}
+
+std::vector<UnidentifiedAdapter> CICE::GetUnidentifiedAdapters() {
+    ScopedMutex lock(m_mutex);
+    return m_unidentifiedAdapters;
+}
+
 unsigned CICE::GetAdapterCount() {
     ScopedMutex lock(m_mutex);
     return m_adapters.GetCount();

@@ -55,6 +55,14 @@ struct ListedAdapter {
     unsigned globalIndex = 0;
 };
 
+// An adapter the last listing found but could not identify: its transfers failed (a silent or
+// broken adapter), or it refused; what it is, and why.
+struct UnidentifiedAdapter {
+    std::string kind;
+    std::string path;
+    std::string failure;  // the session's text, with the transfer's outcome when there was one
+};
+
 inline constexpr unsigned kCommandTimeoutMs = 5000;  // every adapter command uses this
 
 class CICE {
@@ -210,6 +218,10 @@ public:
     // order; valid until the adapters are closed.
     void SetListedAdapters(std::vector<ListedAdapter> adapters);
     std::vector<ListedAdapter> GetListedAdapters();
+    // The adapters the last listing left out, and why; kept until the next listing (the adapters
+    // may be closed by then), so that an open that found nothing usable can say what failed.
+    void SetUnidentifiedAdapters(std::vector<UnidentifiedAdapter> adapters);
+    std::vector<UnidentifiedAdapter> GetUnidentifiedAdapters();
 
 protected:
     // Shows the "nothing found" message; here it goes to standard error (the GUI shows a box).
@@ -237,6 +249,7 @@ private:
 
     CAdapterList m_adapters;
     std::vector<ListedAdapter> m_listedAdapters;  // numbered as m_adapters numbers them
+    std::vector<UnidentifiedAdapter> m_unidentifiedAdapters;
     int m_nLastError = 0;
     int m_nFirmwareVersion = -1;
 };

@@ -44,4 +44,20 @@ std::string HexText(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
+std::string Printable(std::string_view text) {
+    std::string printable;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            printable += c;
+        } else {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            printable += "\\x";
+            printable += kHex[byte >> 4];
+            printable += kHex[byte & 0x0F];
+        }
+    }
+    return printable;
+}
+
 }  // namespace zel::link

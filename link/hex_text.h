@@ -25,4 +25,9 @@ bool ParseHexBytes(std::string_view text, std::vector<std::uint8_t>& bytes);
 // The bytes as upper-case hex digits, two a byte, nothing between.
 std::string HexText(std::span<const std::uint8_t> bytes);
 
+// Text a message quotes from its user (an argument, a command): control characters, the
+// backslash and bytes outside ASCII are shown as \xNN, so that a NUL, a line feed or an escape
+// sequence in it cannot break the message's lines or reach the terminal as a command.
+std::string Printable(std::string_view text);
+
 }  // namespace zel::link

@@ -26,24 +26,9 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 std::string Ok(std::string lines = {}) { return lines + "ok\n"; }
-// Error texts quote what the client typed: control characters and bytes outside ASCII are shown
-// as \xNN, so that a NUL or a line feed in a command cannot break the answer's lines.
-std::string Printable(std::string_view text) {
-    std::string printable;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            printable += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            printable += escaped;
-        }
-    }
-    return printable;
-}
-
-std::string Error(const std::string& why) { return "error: " + Printable(why) + "\n"; }
+// Error texts quote what the client typed: shown printable, so that a NUL or a line feed in a
+// command cannot break the answer's lines.
+std::string Error(const std::string& why) { return "error: " + link::Printable(why) + "\n"; }
 
 std::string ListLine(Simulator& simulator, std::size_t index) {
     SimAdapter& adapter = simulator.Adapter(index);

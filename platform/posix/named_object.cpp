@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/posix/descriptors.h"
+
 namespace zel::platform {
 namespace {
 
@@ -86,7 +88,8 @@ private:
 
 // The object file opened for an attempt, or why not. Only a regular file of this user will do.
 int OpenObjectFile(const std::string& path, ObjectOpenStatus& status, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    // Never on standard input, output or error: what is written there must never reach an object.
+    const int fd = AboveStandardStreams(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (fd < 0) {
         const bool denied = errno == EACCES || errno == EPERM || errno == ELOOP || errno == EISDIR || errno == ENXIO;
         error = SystemError("cannot open object", path);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/descriptors.h"
+
 namespace zel::platform {
 
 std::string UserMeetingFolder(std::string_view purpose) {
@@ -50,7 +52,7 @@ FolderStatus CheckPrivateDir(const std::string& path, std::string& error) {
 
 bool FolderHold::Take(const std::string& path, std::string& error) {
     Release();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = AboveStandardStreams(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (fd < 0) {
         error = "cannot open folder " + path + ": " + std::strerror(errno);
         return false;

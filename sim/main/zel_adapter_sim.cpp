@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/standard_streams.h"
 #include "platform/vbus_layout.h"
 #include "sim/command_line.h"
 #include "sim/control_client.h"
@@ -13,6 +14,8 @@
 #include "sim/stop_requests.h"
 
 int main(int argc, char** argv) {
+    // Before anything opens a file: see platform/standard_streams.h.
+    zel::platform::EnsureStandardStreams();
     using namespace zel::sim;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     CommandLine commandLine;

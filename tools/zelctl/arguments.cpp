@@ -21,21 +21,21 @@ bool ParseArguments(std::span<char* const> arguments, Arguments& parsed, std::st
             continue;
         }
         if (i + 1 == arguments.size()) {
-            error = std::string(word) + " needs a value";
+            error = link::Printable(word) + " needs a value";
             return false;
         }
         const std::string_view value = arguments[++i];
         if (word == "--adapter") {
             std::uint32_t index = 0;
             if (!link::ParseNumber(value, index)) {
-                error = "--adapter takes an adapter index, not \"" + std::string(value) + "\"";
+                error = "--adapter takes an adapter index, not \"" + link::Printable(value) + "\"";
                 return false;
             }
             parsed.adapter = index;
         } else if (word == "--id") {
             std::uint32_t id = 0;
             if (!link::ParseHexNumber(value, id)) {
-                error = "--id takes an adapter ID in hex digits, not \"" + std::string(value) + "\"";
+                error = "--id takes an adapter ID in hex digits, not \"" + link::Printable(value) + "\"";
                 return false;
             }
             parsed.adapterId = id;
@@ -45,12 +45,12 @@ bool ParseArguments(std::span<char* const> arguments, Arguments& parsed, std::st
                 if (family.name == value) parsed.family = family.family;
             }
             if (parsed.family == nullptr) {
-                error = "--kind takes cortex-m or 8051, not \"" + std::string(value) + "\"";
+                error = "--kind takes cortex-m or 8051, not \"" + link::Printable(value) + "\"";
                 return false;
             }
             parsed.familyGiven = true;
         } else {
-            error = "unknown option " + std::string(word);
+            error = "unknown option " + link::Printable(word);
             return false;
         }
     }

@@ -26,13 +26,17 @@ std::string AdapterLines(CICE& session, const std::vector<ListedAdapter>& adapte
     return lines;
 }
 
-// Nothing could be chosen: a refused folder explains it (its adapters cannot be found or used),
-// else there is none.
-std::string WhyNoAdapter(const CICE& session) {
-    const std::vector<std::string>& folders = session.GetSearchFindings().unsafeFolders;
-    if (folders.empty()) return kNoAdapterMessage;
+// Nothing could be chosen: a refused folder explains it (its adapters cannot be found or used), or
+// adapters that are there but did not answer as an adapter does (a broken reply is not a missing
+// adapter); else there is none.
+std::string WhyNoAdapter(CICE& session) {
+    std::vector<std::string> reasons = session.GetSearchFindings().unsafeFolders;
+    for (const UnidentifiedAdapter& adapter : session.GetUnidentifiedAdapters()) {
+        reasons.push_back("the " + adapter.kind + " adapter " + adapter.path + " does not answer: " + adapter.failure);
+    }
+    if (reasons.empty()) return kNoAdapterMessage;
     std::string lines;
-    for (const std::string& folder : folders) lines += (lines.empty() ? "" : "\nzelctl: ") + folder;
+    for (const std::string& reason : reasons) lines += (lines.empty() ? "" : "\nzelctl: ") + reason;
     return lines;
 }
 

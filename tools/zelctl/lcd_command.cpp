@@ -10,6 +10,7 @@
 #include "ice/ice_exception.h"
 #include "ice/session_texts.h"
 #include "ice/zel_ice.h"
+#include "link/hex_text.h"
 #include "tools/zelctl/arguments.h"
 #include "tools/zelctl/command_line_choice.h"
 #include "lock/ice_global_mutex.h"
@@ -45,7 +46,7 @@ bool ParseLcdOptions(std::span<char* const> arguments, LcdOptions& options, std:
     }
     if (!ParseArguments(rest, options.adapter, error)) return false;
     if (!options.adapter.words.empty()) {
-        error = "unknown argument \"" + std::string(options.adapter.words.front()) + "\"";
+        error = "unknown argument \"" + link::Printable(options.adapter.words.front()) + "\"";
         return false;
     }
     if (options.adapter.familyGiven) {

@@ -39,7 +39,7 @@ private:
 
 bool ParseAddress(std::string_view word, ToolInput& input, std::string& error) {
     if (link::ParseNumber(word, input.address)) return true;
-    error = "ADDRESS must be a number of at most 32 bits (decimal, or hex after 0x), not \"" + std::string(word) + "\"";
+    error = "ADDRESS must be a number of at most 32 bits (decimal, or hex after 0x), not \"" + link::Printable(word) + "\"";
     return false;
 }
 
@@ -60,7 +60,7 @@ bool AddressAndLength(std::span<const std::string_view> words, ToolInput& input,
     if (!ParseAddress(words[0], input, error)) return false;
     if (!link::ParseNumber(words[1], input.length)) {
         error = "LENGTH must be a number of at most 32 bits (decimal, or hex after 0x), not \"" +
-                std::string(words[1]) + "\"";
+                link::Printable(words[1]) + "\"";
         return false;
     }
     return FitsAddressSpace(input, input.length, error);

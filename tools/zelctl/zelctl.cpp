@@ -15,6 +15,8 @@
 #include <string>
 
 #include "ice/zel_ice.h"
+#include "link/hex_text.h"
+#include "platform/standard_streams.h"
 #include "tools/zelctl/arguments.h"
 #include "tools/zelctl/lcd_command.h"
 #include "tools/zelctl/list_command.h"
@@ -44,6 +46,8 @@ int Usage(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything opens a file: see platform/standard_streams.h.
+    zel::platform::EnsureStandardStreams();
     if (argc < 2) return Usage("");
     const std::string command = argv[1];
     if (command == "--help" || command == "help") {
@@ -70,5 +74,5 @@ int main(int argc, char** argv) {
         zel::CZelICE session(&lock);
         return zel::zelctl::RunTool(tool, session, arguments, input, stdout, stderr);
     }
-    return Usage("unknown command \"" + command + "\"");
+    return Usage("unknown command \"" + zel::link::Printable(command) + "\"");
 }

@@ -102,6 +102,17 @@ TEST_F(ProcessesTest, ZelctlToolsReportAdapterErrorsWithStatus1) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
     }
+    // An adapter that is there but answers with broken replies is no missing adapter: what failed is
+    // said, as `list` says it.
+    ASSERT_EQ(Sim().Control("fault 0 short 2"), "ok\n");
+    const ProgramResult broken = RunProgram(ZELCTL, {"id"});
+    EXPECT_EQ(broken.exitStatus, 1);
+    EXPECT_EQ(broken.err.find("There is no Zel-Link"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("adapter "), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("does not answer: ICE read error or time-out. (malformed reply)"), std::string::npos)
+        << broken.err;
+    ASSERT_EQ(Sim().Control("fault 0 none"), "ok\n");
+
     ASSERT_EQ(Sim().Control("unplug 0"), "ok\n");
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"id"}, std::vector<std::string>{"word", "0"}, std::vector<std::string>{"write", "0", "00"}}) {
@@ -138,6 +149,10 @@ TEST_F(ProcessesTest, ZelctlRefusesWrongUsageWithStatus2AndTheUsage) {
                           Case{{"id", "--adapter", "-1"}, "zelctl: --adapter takes an adapter index, not \"-1\"\n"},
                           Case{{"id", "--verbose", "1"}, "zelctl: unknown option --verbose\n"},
                           Case{{"id", "--id", "0x1g"}, "zelctl: --id takes an adapter ID in hex digits, not \"0x1g\"\n"},
+                          // What the user typed comes back printable: no raw line feed or escape.
+                          Case{{"id", "--id\n5a"}, "zelctl: --id\\x0A5a needs a value\n"},
+                          Case{{"read", "0x2\x1b[31m", "4"}, "zelctl: ADDRESS must be a number of at most 32 bits "
+                                                          "(decimal, or hex after 0x), not \"0x2\\x1B[31m\"\n"},
                           Case{{"id", "--id", "1", "--adapter", "0"}, "zelctl: give --adapter or --id, not both\n"}}) {
         const ProgramResult run = RunProgram(ZELCTL, c.arguments);
         const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];

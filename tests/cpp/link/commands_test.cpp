@@ -161,5 +161,22 @@ TEST(HexText, NumbersAndBytesAsCommandLinesWriteThem) {
     EXPECT_EQ(HexText(bytes), "01C0FFEE");
 }
 
+TEST(HexText, QuotedUserTextIsPrintable) {
+    struct Case {
+        std::string text;
+        const char* printable;
+    };
+    const Case cases[] = {
+        {"lcd 0 0F", "lcd 0 0F"},
+        {"--id\n5a", "--id\\x0A5a"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x1b[31mred", "\\x1B[31mred"},
+        {"C:\\path", "C:\\x5Cpath"},
+        {"\xC3\xA9", "\\xC3\\xA9"},
+        {"\x7F", "\\x7F"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Printable(c.text), c.printable) << c.printable;
+}
+
 }  // namespace
 }  // namespace zel::link

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,37 @@ TEST_F(ZelctlLcd, OneReadingPlainOrJsonOfTheChosenAdapter) {
     ASSERT_EQ(Control("log 0 on").substr(0, 2), "ok");
     EXPECT_EQ(RunProgram(ZELCTL, {"lcd", "--adapter", "0"}).exitStatus, 0);
     EXPECT_NE(Control("log? 0").find("E2000000050000000400000000000000"), std::string::npos);
+}
+
+// Every file in the object folder, with what it holds.
+std::string ObjectFilesText(const std::string& folder) {
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        text += bytes.str();
+    }
+    return text;
+}
+
+// Started with standard input, output or error closed, zelctl opens no lock on that number, so
+// what it prints never lands in the adapter's lock (it would corrupt the record other programs
+// read): the readings go nowhere, the lock holds none of them, and the adapter is free after.
+TEST_F(ZelctlLcd, AClosedStandardStreamNeverTakesALocksPlace) {
+    StartSim({"id=11111111,board=m0,chip=0x00F25841"});
+    ASSERT_EQ(Control("lcd 0 " + LcdHex(0x11)).substr(0, 2), "ok");
+    for (const char* closing : {"<&-", ">&-", "2>&-", ">&- 2>&-"}) {
+        SCOPED_TRACE(closing);
+        const ProgramResult result =
+            RunProgram("/bin/sh", {"-c", std::string("exec \"$0\" lcd --watch ") + closing + " & sleep 2; kill $!; wait $!", ZELCTL},
+                       {}, 20000);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        const std::string objects = ObjectFilesText(m_folder);
+        EXPECT_EQ(objects.find("0x00F25841"), std::string::npos) << "a reading written into an object";
+        EXPECT_EQ(objects.find(Words(0x11).substr(0, 8)), std::string::npos) << "a reading written into an object";
+        EXPECT_EQ(RunProgram(ZELCTL, {"lcd"}, {}, 20000).exitStatus, 0) << "the adapter is free again";
+    }
 }
 
 TEST_F(ZelctlLcd, FailuresSayWhyAndExit1) {
