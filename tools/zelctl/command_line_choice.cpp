@@ -26,13 +26,15 @@ std::string AdapterLines(CICE& session, const std::vector<ListedAdapter>& adapte
     return lines;
 }
 
-// Nothing could be chosen: a refused folder explains it (its adapters cannot be found or used), or
-// adapters that are there but did not answer as an adapter does (a broken reply is not a missing
-// adapter); else there is none.
+// Nothing could be chosen: a refused folder explains it (its adapters cannot be found or used, so
+// nothing else is said), else adapters that are there but did not answer as an adapter does (a
+// broken reply is not a missing adapter); else there is none.
 std::string WhyNoAdapter(CICE& session) {
     std::vector<std::string> reasons = session.GetSearchFindings().unsafeFolders;
-    for (const UnidentifiedAdapter& adapter : session.GetUnidentifiedAdapters()) {
-        reasons.push_back("the " + adapter.kind + " adapter " + adapter.path + " does not answer: " + adapter.failure);
+    if (reasons.empty()) {
+        for (const UnidentifiedAdapter& adapter : session.GetUnidentifiedAdapters()) {
+            reasons.push_back("the " + adapter.kind + " adapter " + adapter.path + " does not answer: " + adapter.failure);
+        }
     }
     if (reasons.empty()) return kNoAdapterMessage;
     std::string lines;
