@@ -67,6 +67,104 @@ bool ParseOnOff(std::string_view text, const char* on, const char* off, bool& va
     return false;
 }
 
+// What the keys of a SETUP set as they are read; what follows from several of them is settled
+// once all are read (Settle).
+struct SetupDraft {
+    AdapterConfig config;
+    std::optional<std::uint32_t> chip;
+    std::optional<link::PipeKind> pipe;
+};
+
+template <class Number>
+bool ParseInto(std::string_view text, int base, std::uint64_t max, Number& out) {
+    std::uint64_t value = 0;
+    if (!ParseUnsigned(text, base, max, value)) return false;
+    out = static_cast<Number>(value);
+    return true;
+}
+
+// The keys of SETUP, one row each: its name and what its value sets (false: a bad value).
+struct SetupKey {
+    std::string_view key;
+    bool (*apply)(std::string_view value, SetupDraft& draft);
+};
+constexpr SetupKey kSetupKeys[] = {
+    {"pid", [](std::string_view v, SetupDraft& d) { return ParseInto(v, 16, 0xFFFF, d.config.productId); }},
+    {"vid", [](std::string_view v, SetupDraft& d) { return ParseInto(v, 16, 0xFFFF, d.config.vendorId); }},
+    {"id", [](std::string_view v, SetupDraft& d) { return ParseInto(v, 16, 0xFFFFFFFF, d.config.adapterId); }},
+    {"fw", [](std::string_view v, SetupDraft& d) { return ParseInto(v, 10, 0x7FFFFFFF, d.config.firmwareVersion); }},
+    {"board", [](std::string_view v, SetupDraft& d) { return ParseBoard(v, d.config.board); }},
+    {"chip",
+     [](std::string_view v, SetupDraft& d) {
+         std::uint32_t chip = 0;
+         if (!ParseInto(v, 16, 0xFFFFFFFF, chip)) return false;
+         d.chip = chip;
+         return true;
+     }},
+    {"base",
+     [](std::string_view v, SetupDraft& d) {
+         return ParseInto(v, 16, 0xFFFFFFFF, d.config.board.sysBase) &&
+                (d.config.board.sysBase == link::kSysBaseLow || d.config.board.sysBase == link::kSysBaseHigh);
+     }},
+    {"marker", [](std::string_view v, SetupDraft& d) { return ParseInto(v, 16, 0xFF, d.config.board.idMarker); }},
+    {"power", [](std::string_view v, SetupDraft& d) { return ParseOnOff(v, "on", "off", d.config.board.powered); }},
+    {"plugged", [](std::string_view v, SetupDraft& d) { return ParseOnOff(v, "yes", "no", d.config.plugged); }},
+    {"pipe",
+     [](std::string_view v, SetupDraft& d) {
+         if (v != "bulk" && v != "winusb") return false;
+         d.pipe = v == "bulk" ? link::PipeKind::Bulk : link::PipeKind::WinUsb;
+         return true;
+     }},
+    {"timing",
+     [](std::string_view v, SetupDraft& d) {
+         d.config.fullSpeedTiming = v == "fs";
+         return v == "fast" || v == "fs";
+     }},
+    {"serial",
+     [](std::string_view v, SetupDraft& d) {
+         d.config.serial = std::string(v);
+         return platform::IsValidVbusSerial(v);
+     }},
+};
+
+const SetupKey* FindSetupKey(std::string_view key) {
+    for (const SetupKey& row : kSetupKeys) {
+        if (row.key == key) return &row;
+    }
+    return nullptr;
+}
+
+// What follows from the keys together: the product's generation and pipe, the pipe asked for, the
+// chip word over the board's own, the default serial.
+bool Settle(SetupDraft& draft, unsigned index, AdapterConfig& config, std::string& error) {
+    AdapterConfig& parsed = draft.config;
+    const link::Product* product = link::FindProduct(parsed.vendorId, parsed.productId);
+    if (product == nullptr) {
+        char text[80];
+        std::snprintf(text, sizeof text, "not a Zel-Link product: vid=0x%04X pid=0x%04X", parsed.vendorId,
+                      parsed.productId);
+        error = text;
+        return false;
+    }
+    parsed.generation = product->generation;
+    parsed.pipe = product->pipe;
+    if (draft.pipe) {
+        if (product->pipe == link::PipeKind::None || product->generation != 0) {
+            error = "pipe= applies only to a generation-0 product with a pipe interface";
+            return false;
+        }
+        parsed.pipe = *draft.pipe;
+    }
+    if (draft.chip) parsed.board.chipWord = *draft.chip;
+    if (parsed.serial.empty()) {
+        char serial[24];
+        std::snprintf(serial, sizeof serial, "ZS%02u%08X", index % 100, parsed.adapterId);
+        parsed.serial = serial;
+    }
+    config = parsed;
+    return true;
+}
+
 }  // namespace
 
 const char* BoardKindName(BoardKind kind) {
@@ -89,12 +187,9 @@ AdapterConfig DemoAdapterConfig() {
 
 bool ParseAdapterSpec(std::string_view setup, unsigned index, AdapterConfig& config,
                       std::string& error) {
-    AdapterConfig parsed;
-    parsed.adapterId = kFirstDefaultId + index;
-    std::optional<std::uint32_t> chip;
-    std::optional<link::PipeKind> pipe;
+    SetupDraft draft;
+    draft.config.adapterId = kFirstDefaultId + index;
     std::set<std::string, std::less<>> seen;
-
     while (!setup.empty()) {
         const std::size_t comma = setup.find(',');
         const std::string_view pair = setup.substr(0, comma);
@@ -111,77 +206,17 @@ bool ParseAdapterSpec(std::string_view setup, unsigned index, AdapterConfig& con
             error = "key given twice: " + std::string(key);
             return false;
         }
-        std::uint64_t number = 0;
-        bool ok = true;
-        if (key == "pid" || key == "vid") {
-            ok = ParseUnsigned(value, 16, 0xFFFF, number);
-            (key == "pid" ? parsed.productId : parsed.vendorId) = static_cast<std::uint16_t>(number);
-        } else if (key == "id") {
-            ok = ParseUnsigned(value, 16, 0xFFFFFFFF, number);
-            parsed.adapterId = static_cast<std::uint32_t>(number);
-        } else if (key == "fw") {
-            ok = ParseUnsigned(value, 10, 0x7FFFFFFF, number);
-            parsed.firmwareVersion = static_cast<std::uint32_t>(number);
-        } else if (key == "board") {
-            ok = ParseBoard(value, parsed.board);
-        } else if (key == "chip") {
-            ok = ParseUnsigned(value, 16, 0xFFFFFFFF, number);
-            chip = static_cast<std::uint32_t>(number);
-        } else if (key == "base") {
-            ok = ParseUnsigned(value, 16, 0xFFFFFFFF, number) &&
-                 (number == link::kSysBaseLow || number == link::kSysBaseHigh);
-            parsed.board.sysBase = static_cast<std::uint32_t>(number);
-        } else if (key == "marker") {
-            ok = ParseUnsigned(value, 16, 0xFF, number);
-            parsed.board.idMarker = static_cast<std::uint32_t>(number);
-        } else if (key == "power") {
-            ok = ParseOnOff(value, "on", "off", parsed.board.powered);
-        } else if (key == "plugged") {
-            ok = ParseOnOff(value, "yes", "no", parsed.plugged);
-        } else if (key == "pipe") {
-            ok = value == "bulk" || value == "winusb";
-            pipe = value == "bulk" ? link::PipeKind::Bulk : link::PipeKind::WinUsb;
-        } else if (key == "timing") {
-            ok = value == "fast" || value == "fs";
-            parsed.fullSpeedTiming = value == "fs";
-        } else if (key == "serial") {
-            ok = platform::IsValidVbusSerial(value);
-            parsed.serial = std::string(value);
-        } else {
+        const SetupKey* row = FindSetupKey(key);
+        if (row == nullptr) {
             error = "unknown key: " + std::string(key);
             return false;
         }
-        if (!ok) {
+        if (!row->apply(value, draft)) {
             error = "bad value for " + std::string(key) + ": \"" + std::string(value) + "\"";
             return false;
         }
     }
-
-    const link::Product* product = link::FindProduct(parsed.vendorId, parsed.productId);
-    if (product == nullptr) {
-        char text[80];
-        std::snprintf(text, sizeof text, "not a Zel-Link product: vid=0x%04X pid=0x%04X",
-                      parsed.vendorId, parsed.productId);
-        error = text;
-        return false;
-    }
-    parsed.generation = product->generation;
-    parsed.pipe = product->pipe;
-    if (pipe) {
-        if (product->pipe == link::PipeKind::None || product->generation != 0) {
-            error = "pipe= applies only to a generation-0 product with a pipe interface";
-            return false;
-        }
-        parsed.pipe = *pipe;
-    }
-    if (chip) parsed.board.chipWord = *chip;
-    if (parsed.serial.empty()) {
-        char serial[24];
-        std::snprintf(serial, sizeof serial, "ZS%02u%08X", index % 100, parsed.adapterId);
-        parsed.serial = serial;
-    }
-    config = parsed;
-    return true;
+    return Settle(draft, index, config, error);
 }
 
 }  // namespace zel::sim

@@ -88,6 +88,98 @@ std::string NoReadingReason(CZelICE& session, const CMirrorTick& tick, const CMi
     return "no target answers on the adapter (is the board powered?)";
 }
 
+// The session opened on the adapter the command line names, as the program takes it; 0, or the
+// exit status of a refusal (said on `err`). The choice stays with the session, so that a
+// reconnection after a transport failure takes the same adapter again.
+int OpenAdapter(CZelICE& session, CommandLineChoice& choice, std::FILE* err) {
+    try {
+        return OpenChosenAdapter(session, choice, err);
+    } catch (const CICEException& failure) {
+        std::fprintf(err, "zelctl: %s\n", failure.MessageUtf8().c_str());
+    } catch (const std::exception& failure) {
+        std::fprintf(err, "zelctl: %s\n", failure.what());
+    }
+    return 1;
+}
+
+// The mirror's loop on the open session: a line for each new reading, the losses and returns on
+// standard error, until one reading (or, watching, a stop request), a reader that went away, or
+// no first reading in time.
+class CLcdReader {
+public:
+    CLcdReader(CZelICE& session, const LcdOptions& options, std::FILE* out, std::FILE* err)
+        : m_session(session), m_options(options), m_out(out), m_err(err), m_tick(session, m_timer) {
+        m_page.OnPageTold(true, true);
+    }
+
+    int Run() {
+        const auto started = std::chrono::steady_clock::now();
+        int status = 0;
+        while (!platform::StopRequested() && (status = Step(started)) == kGoOn) {
+            platform::PauseUnlessStopped(m_timer.PeriodMs());
+        }
+        status = status == kGoOn || status == kDone ? 0 : status;
+        return Leave(status);
+    }
+
+private:
+    static constexpr int kGoOn = -1;
+    static constexpr int kDone = -2;
+
+    // One tick and what it showed: kGoOn, kDone, or an exit status.
+    int Step(std::chrono::steady_clock::time_point started) {
+        try {
+            m_tick.Run(&m_page);
+        } catch (const std::exception& failure) {
+            std::fprintf(m_err, "zelctl: %s\n", failure.what());
+            return 1;
+        }
+        if (m_page.Frame().link == LinkState::Live) {
+            if (!m_bReading && !m_last.empty()) std::fputs("zelctl: connected again\n", m_err);
+            m_bReading = true;
+            if (!Print(ReadingLine(m_page.Frame(), m_options.json))) return 1;  // nobody reads any more
+            return m_options.watch ? kGoOn : kDone;
+        }
+        if (m_bReading) {
+            m_bReading = false;
+            std::fputs("zelctl: Connection Lost.\n", m_err);
+        } else if (m_last.empty() && std::chrono::steady_clock::now() - started >= kFirstReadingWithin) {
+            std::fprintf(m_err, "zelctl: %s\n", NoReadingReason(m_session, m_tick, m_page).c_str());
+            return 1;
+        }
+        return kGoOn;
+    }
+
+    // Prints a reading unless it is the one printed last; false when it cannot be written.
+    bool Print(const std::string& line) {
+        if (line == m_last) return true;
+        m_last = line;
+        return std::fputs(line.c_str(), m_out) >= 0 && std::fflush(m_out) == 0;
+    }
+
+    // Leaving as switching Emulator Mode off does: the target restored, the session closed.
+    int Leave(int status) {
+        m_page.OnPageTold(false, !m_page.Frame().chipId.has_value());
+        try {
+            m_tick.Run(&m_page);
+        } catch (const std::exception& failure) {
+            std::fprintf(m_err, "zelctl: %s\n", failure.what());
+            return 1;
+        }
+        return status;
+    }
+
+    CZelICE& m_session;
+    const LcdOptions& m_options;
+    std::FILE* m_out;
+    std::FILE* m_err;
+    CStoredTimer m_timer;
+    CMirrorTick m_tick;
+    CMirrorPage m_page;
+    bool m_bReading = false;  // the last tick published a reading
+    std::string m_last;       // the reading printed last
+};
+
 }  // namespace
 
 int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err) {
@@ -100,69 +192,11 @@ int RunLcd(std::span<char* const> arguments, std::FILE* out, std::FILE* err) {
     platform::CatchStopRequests();
     std::setvbuf(out, nullptr, _IOLBF, 0);
 
-    // The adapter is taken as the program takes it; the choice stays with the session, so that a
-    // reconnection after a transport failure takes the same adapter again.
     CICEGlobalMutex lock;
     CZelICE session(&lock);
     CommandLineChoice choice(options.adapter.adapter, options.adapter.adapterId);
-    try {
-        if (const int status = OpenChosenAdapter(session, choice, err); status != 0) return status;
-    } catch (const CICEException& failure) {
-        std::fprintf(err, "zelctl: %s\n", failure.MessageUtf8().c_str());
-        return 1;
-    } catch (const std::exception& failure) {
-        std::fprintf(err, "zelctl: %s\n", failure.what());
-        return 1;
-    }
-
-    CStoredTimer timer;
-    CMirrorTick tick(session, timer);
-    CMirrorPage page;
-    page.OnPageTold(true, true);
-
-    const auto started = std::chrono::steady_clock::now();
-    bool reading = false;  // the last tick published a reading
-    std::string last;
-    int status = 0;
-    while (!platform::StopRequested()) {
-        try {
-            tick.Run(&page);
-        } catch (const std::exception& failure) {
-            std::fprintf(err, "zelctl: %s\n", failure.what());
-            status = 1;
-            break;
-        }
-        if (page.Frame().link == LinkState::Live) {
-            if (!reading && !last.empty()) std::fputs("zelctl: connected again\n", err);
-            reading = true;
-            const std::string line = ReadingLine(page.Frame(), options.json);
-            if (line != last) {
-                last = line;
-                if (std::fputs(line.c_str(), out) < 0 || std::fflush(out) != 0) {
-                    status = 1;  // nobody reads any more
-                    break;
-                }
-            }
-            if (!options.watch) break;
-        } else if (reading) {
-            reading = false;
-            std::fputs("zelctl: Connection Lost.\n", err);
-        } else if (last.empty() && std::chrono::steady_clock::now() - started >= kFirstReadingWithin) {
-            std::fprintf(err, "zelctl: %s\n", NoReadingReason(session, tick, page).c_str());
-            status = 1;
-            break;
-        }
-        platform::PauseUnlessStopped(timer.PeriodMs());
-    }
-    // Leaving as switching Emulator Mode off does: the target restored, the session closed.
-    page.OnPageTold(false, !page.Frame().chipId.has_value());
-    try {
-        tick.Run(&page);
-    } catch (const std::exception& failure) {
-        std::fprintf(err, "zelctl: %s\n", failure.what());
-        status = 1;
-    }
-    return status;
+    if (const int status = OpenAdapter(session, choice, err); status != 0) return status;
+    return CLcdReader(session, options, out, err).Run();
 }
 
 }  // namespace zel::zelctl
