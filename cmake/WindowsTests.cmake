@@ -40,6 +40,8 @@ set(ZEL_LINUX_ONLY_TESTS
   platform/named_mutex_test.cpp platform/named_shared_memory_test.cpp platform/object_namespace_test.cpp
   # folders owned by another user, modes, links, /proc: Linux's ownership rules
   platform/private_dir_test.cpp
+  # signals (Windows' console and window messages: tests/windows/programs.sh)
+  platform/stop_watch_test.cpp
   # the AF_UNIX carrier of the bus (Windows' pipe carrier: platform/win/pipe_bus_test.cpp)
   platform/vbus_connection_test.cpp platform/vbus_layout_test.cpp
   # hidapi (hidraw) and libusb: Linux's real-device backends

@@ -1,5 +1,5 @@
 #pragma once
-// A program's stop request from the outside: SIGINT or SIGTERM on Linux, Ctrl+C, Ctrl+Break or
+// A program's stop request from the outside: SIGINT, SIGTERM or SIGHUP on Linux, Ctrl+C, Ctrl+Break or
 // the console closing on Windows. Once caught, a request no longer ends the process at once: it
 // is noted, and a pause in progress ends early, so the program finishes its step and cleans up
 // (restores the target, closes the adapter) before it exits.

@@ -9,8 +9,7 @@
 // of the session): the telling is held back until Done, or kMaxCleanUp at most, so the clean-up
 // happens first.
 //
-// Linux: make the watch before any other thread (the signals are blocked for the calling thread
-// and so for every thread it starts afterwards; the watch's own thread takes them).
+// One watch at a time in a process.
 
 #include <chrono>
 #include <functional>

@@ -8,6 +8,7 @@
 #include "app/gtk/program_icon.h"
 #include "app/gtk/download_saver.h"
 #include "app/dialogs/link_address.h"
+#include "platform/posix/stop_signals.h"
 #include "platform/program_path.h"
 #include "app/gtk/project_opener.h"
 #include "app/gtk/res_scheme.h"
@@ -53,7 +54,7 @@ CZelSegViewApp::CZelSegViewApp() {
     // Ctrl+C in a terminal, a polite kill or the end of the session ends the program the normal
     // way, so the view's destroy handling (restoring the target, stopping the timer) still runs,
     // whatever menu or dialog is open.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : platform::kStopSignals) {
         g_unix_signal_add(signal, &CZelSegViewApp::OnQuitSignal, this);
     }
 }

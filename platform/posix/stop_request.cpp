@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <time.h>
 
+#include "platform/posix/stop_signals.h"
+
 namespace zel::platform {
 namespace {
 
@@ -16,8 +18,7 @@ void CatchStopRequests() {
     struct sigaction action = {};
     action.sa_handler = &OnStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
 }
 

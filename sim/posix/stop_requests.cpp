@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/stop_signals.h"
+
 namespace zel::sim {
 
 struct StopRequests::State {
@@ -26,7 +28,7 @@ StopRequests::~StopRequests() {
 bool StopRequests::Catch(std::string& error) {
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stopSignals, signal);
+    for (const int signal : platform::kStopSignals) sigaddset(&stopSignals, signal);
     if (sigprocmask(SIG_BLOCK, &stopSignals, nullptr) != 0) {
         error = std::string("sigprocmask: ") + std::strerror(errno);
         return false;

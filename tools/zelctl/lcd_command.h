@@ -4,8 +4,8 @@
 // Emulator Mode on; what it publishes is printed:
 //   plain:   the chip word, a space, the registerValue text   (0x00F25841 0502310D,...,00000000,)
 //   --json:  {"chip": "0x00F25841", "words": ["0502310D", ...]}
-// once (the first reading), or with --watch one line each time the reading changes, until SIGINT
-// or SIGTERM (exit 0); a lost connection is told on standard error and the watch goes on until
+// once (the first reading), or with --watch one line each time the reading changes, until SIGINT,
+// SIGTERM or SIGHUP (exit 0); a lost connection is told on standard error and the watch goes on until
 // the target answers again. Standard output is flushed after every line.
 //
 // The adapter is taken as every zelctl command takes it (command_line_choice.h): --adapter N,

@@ -19,6 +19,7 @@
 #include "link/hex_text.h"
 #include "mirror/register_text.h"
 #include "mirror/support/piped_program.h"
+#include "platform/posix/stop_signals.h"
 #include "platform/support/child_process.h"
 #include "platform/support/objects_folder.h"
 #include "sim/support/running_sim.h"
@@ -203,9 +204,9 @@ TEST_P(ZelctlLcdWatch, ALineForEveryChangeThroughALossUntilTheSignal) {
     EXPECT_EQ(zelctl.Wait(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ZelctlLcdWatch, ::testing::Values(SIGINT, SIGTERM),
+INSTANTIATE_TEST_SUITE_P(Signals, ZelctlLcdWatch, ::testing::ValuesIn(platform::kStopSignals),
                          [](const ::testing::TestParamInfo<int>& param) {
-                             return param.param == SIGINT ? "SIGINT" : "SIGTERM";
+                             return std::string("SIG") + sigabbrev_np(param.param);
                          });
 
 }  // namespace
