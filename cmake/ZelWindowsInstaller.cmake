@@ -25,9 +25,10 @@ foreach(program zel-segview zelctl zel-adapter-sim)
 endforeach()
 add_custom_command(
   OUTPUT ${ZEL_STAGE_DIR}/doc/README.html ${ZEL_STAGE_DIR}/doc/docs/main-window.png
+         ${ZEL_STAGE_DIR}/doc/${ZEL_NOTICES_PAGE} ${ZEL_STAGE_DIR}/doc/copyright
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZEL_DOC_DIR} ${ZEL_STAGE_DIR}/doc
-  DEPENDS zel_doc ${ZEL_DOC_DIR}/${ZEL_DOC_PAGE}
-  COMMENT "Staging the documentation for the installer")
+  DEPENDS zel_doc zel_notices ${ZEL_DOC_DIR}/${ZEL_DOC_PAGE} ${ZEL_DOC_DIR}/${ZEL_NOTICES_PAGE}
+  COMMENT "Staging the documentation and the licences for the installer")
 add_custom_command(
   OUTPUT ${ZEL_INSTALLER_FILE}
   COMMAND ${MAKENSIS} -V2 -NOCD ${PROJECT_BINARY_DIR}/zel-segview.nsi

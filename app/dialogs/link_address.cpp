@@ -8,7 +8,17 @@
 namespace zel {
 namespace {
 
+// Two spellings of one folder ("bin/../build/" and "build") are the same folder even where the file
+// system cannot say so (Wine answers equivalent() for a path with "..": no).
+std::filesystem::path Spelled(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(folder, error).lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    return path.make_preferred();
+}
+
 bool SameFolder(const std::string& a, const std::string& b) {
+    if (Spelled(a) == Spelled(b)) return true;
     std::error_code error;
     return std::filesystem::equivalent(a, b, error) && !error;
 }

@@ -69,7 +69,7 @@ test('handlers are for the host\'s types, one each', () => {
 test('what is not a message of the host is ignored with a warning', (t) => {
   const heard = [];
   onHostMessage('programInfo', (message) => heard.push(message));
-  const info = { type: 'programInfo', caption: 'c', version: 'v', notice: 'n', link: 'l', ok: 'OK' };
+  const info = { type: 'programInfo', caption: 'c', version: 'v', notice: 'n', link: 'l', licences: 'Licences', licencesLink: 'file:///licences.html', ok: 'OK' };
   const cases = [
     ['text that is not JSON', '{"type": "programInfo"', /not JSON/],
     ['no text at all', 42, /not text/],

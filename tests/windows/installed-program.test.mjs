@@ -104,7 +104,8 @@ test('the setup program installs silently: the programs, the documentation, the 
   chmodSync(join(BUILD, SETUP), 0o755);
   const setup = await wine([join(BUILD, SETUP), '/S'], { timeoutMs: 120000 });
   assert.equal(setup.code, 0, setup.output);
-  for (const file of ['zel-segview.exe', 'zelctl.exe', 'zel-adapter-sim.exe', 'uninstall.exe', 'doc/README.html']) {
+  for (const file of ['zel-segview.exe', 'zelctl.exe', 'zel-adapter-sim.exe', 'uninstall.exe', 'doc/README.html',
+    'doc/licences.html', 'doc/copyright']) {
     assert.ok(existsSync(installed(file)), `${file} installed`);
   }
   assert.ok(existsSync(join(home, 'AppData/Roaming/Microsoft/Windows/Start Menu/Programs', `${TITLE}.lnk`)));

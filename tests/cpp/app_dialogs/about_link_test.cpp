@@ -99,7 +99,11 @@ TEST(LinkAddress, TheBuiltLicencesPageHoldsTheNoticesBesideTheDocumentation) {
     EXPECT_NE(html.find("<h1>Licences</h1>"), std::string::npos);
     EXPECT_NE(html.find("No licence has been granted"), std::string::npos) << "the project's own terms";
     EXPECT_NE(html.find("Boost Software License"), std::string::npos) << "a library compiled into the program";
-    EXPECT_EQ(NoticesPagePath(built, "/nowhere"), built.installedNotices);
+    // Away from the build the installed page is used: beside the program where it is given relative (Windows).
+    const std::filesystem::path installed(built.installedNotices);
+    EXPECT_EQ(NoticesPagePath(built, "/nowhere"),
+              installed.is_relative() ? (std::filesystem::path("/nowhere") / installed).make_preferred().string()
+                                      : built.installedNotices);
 }
 }  // namespace
 }  // namespace zel
