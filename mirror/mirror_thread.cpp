@@ -112,6 +112,7 @@ void CMirrorThread::OnPageTold(bool emulatorMode, bool pidValueEmpty) {
         m_shared->pidValueEmpty = pidValueEmpty;
         ++m_shared->told;
     }
+    m_shared->changed.notify_all();
 }
 
 bool CMirrorThread::Stop(std::chrono::milliseconds limit) {
@@ -152,11 +153,18 @@ void CMirrorThread::Run(std::shared_ptr<Shared> shared) {
         CMirrorPage page;
         unsigned long told = 0;
         timer.SetTimer(kPeriodIdleMs);
+        // A tick that would do nothing (no page yet, or Create Mode with no adapter open) is not
+        // run: the thread sleeps until the page tells something, then ticks at once.
+        bool idle = true;
 
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(shared->mutex);
-                shared->changed.wait_until(lock, timer.Next(), [&] { return shared->stop; });
+                if (idle) {
+                    shared->changed.wait(lock, [&] { return shared->stop || shared->told != told; });
+                } else {
+                    shared->changed.wait_until(lock, timer.Next(), [&] { return shared->stop; });
+                }
                 if (shared->stop) break;
                 if (shared->told != told) {
                     told = shared->told;
@@ -167,6 +175,7 @@ void CMirrorThread::Run(std::shared_ptr<Shared> shared) {
             RunTick(tick, page);
             ++shared->ticks;
             if (const std::optional<MirrorFrame> frame = page.TakeChangedFrame()) shared->Publish(*frame);
+            idle = tick.IsIdleOn(page.HasPage() ? &page : nullptr);
         }
 
         // The window is going: the mirrored target is restored; the session is destroyed without

@@ -47,7 +47,9 @@ public:
     CMirrorThread(const CMirrorThread&) = delete;
     CMirrorThread& operator=(const CMirrorThread&) = delete;
 
-    // Starts the thread; its first tick comes one idle period (100 ms) later.
+    // Starts the thread. Its first tick comes when the page first tells; from then on the tick
+    // runs on the timer's periods while it has anything to do: a thread in Create Mode with no
+    // adapter open sleeps until the page tells again, and then ticks at once.
     void Start();
 
     // What the page told; any thread. Takes effect at the next tick.
@@ -63,7 +65,7 @@ public:
     // The timer's period (0 before Start and after the thread ended).
     unsigned TimerPeriodMs() const;
 
-    // Ticks run so far (for tests and benchmarks).
+    // Ticks run so far (for tests and benchmarks): none while the thread sleeps.
     unsigned long TickCount() const;
 
 private:

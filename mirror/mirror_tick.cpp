@@ -76,6 +76,12 @@ void CMirrorTick::RunOnPage(IMirrorView& page) {
     }
 }
 
+bool CMirrorTick::IsIdleOn(const IMirrorView* page) {
+    if (page != nullptr && page->IsEmulatorMode()) return false;
+    return !m_bConnected && m_nTargetMode == TargetMode::None && !m_bOpenHeldOff && !m_ice.IsOpen() &&
+           !m_ice.HoldsAdapterLock();
+}
+
 void CMirrorTick::ConnectSide() {
     if (!m_bConnected && !m_bOpenHeldOff) {
         // Open may show the adapter choice dialog; ticks that come meanwhile find m_bBusy set.

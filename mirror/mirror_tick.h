@@ -70,6 +70,11 @@ public:
     void HoldOffOpen() { m_bOpenHeldOff = true; }
     bool IsOpenHeldOff() const { return m_bOpenHeldOff; }
 
+    // Whether a tick on `page` (null: no page yet) would do nothing at all: Create Mode or no page,
+    // no session open, no adapter lock held, no target. The host need not run such ticks until
+    // the page tells it something new.
+    bool IsIdleOn(const IMirrorView* page);
+
     bool IsBusy() const { return m_bBusy; }
     bool IsConnected() const { return m_bConnected; }
     TargetMode GetTargetMode() const { return m_nTargetMode; }

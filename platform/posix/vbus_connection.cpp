@@ -28,11 +28,13 @@ void DrainEventFd(int fd) {
     }
 }
 
-// Counts a thread as waiting for the lifetime of one transfer, so Cancel knows to signal.
+// Counts a thread as waiting for the lifetime of one transfer, so Cancel knows to signal. A
+// signal left from a Cancel that came as the transfer before ended is not for this one; the event
+// is read only when one was signalled (the mirror makes some 200 transfers a second).
 class WaitingScope {
 public:
-    WaitingScope(std::atomic<int>& waiting, int cancelFd) : m_waiting(waiting) {
-        DrainEventFd(cancelFd);  // a Cancel that came when nothing waited is not for this call
+    WaitingScope(std::atomic<int>& waiting, std::atomic<bool>& signalled, int cancelFd) : m_waiting(waiting) {
+        if (signalled.exchange(false)) DrainEventFd(cancelFd);
         ++m_waiting;
     }
     ~WaitingScope() { --m_waiting; }
@@ -67,6 +69,7 @@ struct VbusConnection::Channel {
     int m_socket;
     int m_cancel;  // eventfd, signalled by Cancel
     std::atomic<int> m_waiting{0};
+    std::atomic<bool> m_signalled{false};  // m_cancel may hold a signal
     bool m_gone = false;  // a hang-up was seen: every later call fails at once
 };
 
@@ -139,6 +142,7 @@ IoResult VbusConnection::Channel::WaitFor(short events, unsigned timeoutMs, bool
             return IoResult::Disconnected;
         }
         if ((fds[1].revents & POLLIN) != 0) {
+            m_signalled = false;
             DrainEventFd(m_cancel);
             return IoResult::Cancelled;
         }
@@ -150,15 +154,19 @@ IoResult VbusConnection::Channel::WaitFor(short events, unsigned timeoutMs, bool
 IoResult VbusConnection::Channel::Send(std::span<const std::uint8_t> message, unsigned timeoutMs) {
     if (m_gone) return IoResult::Disconnected;
     if (message.empty()) return IoResult::Error;
-    WaitingScope waiting(m_waiting, m_cancel);
+    WaitingScope waiting(m_waiting, m_signalled, m_cancel);
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const IoResult ready = WaitFor(POLLOUT, RemainingMs(deadline), false);
-        if (ready != IoResult::Ok) return ready;
+        // The socket almost always has room: it is waited for only when it has none.
         const ssize_t sent = ::send(m_socket, message.data(), message.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent == static_cast<ssize_t>(message.size())) return IoResult::Ok;
         if (sent >= 0) return IoResult::Error;  // a datagram socket never sends part of a message
-        if (errno == EAGAIN || errno == EINTR) continue;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) {
+            const IoResult ready = WaitFor(POLLOUT, RemainingMs(deadline), false);
+            if (ready != IoResult::Ok) return ready;
+            continue;
+        }
         if (errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN) {
             m_gone = true;
             return IoResult::Disconnected;
@@ -183,7 +191,7 @@ IoResult VbusConnection::Channel::ReceiveMessage(std::span<std::uint8_t> buffer,
     count = 0;
     if (m_gone) return IoResult::Disconnected;
     if (buffer.empty()) return IoResult::Error;
-    WaitingScope waiting(m_waiting, m_cancel);
+    WaitingScope waiting(m_waiting, m_signalled, m_cancel);
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         const IoResult ready = WaitFor(POLLIN, RemainingMs(deadline), queuedFirst);
@@ -209,6 +217,7 @@ IoResult VbusConnection::Channel::ReceiveMessage(std::span<std::uint8_t> buffer,
 
 void VbusConnection::Channel::Cancel() {
     if (m_waiting.load() == 0) return;
+    m_signalled = true;
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(m_cancel, &one, sizeof one);
 }

@@ -1,10 +1,12 @@
-// Decoding the host's register text into lit (COM, SEG) pairs, without a browser.
+// Decoding the host's register text into lit (COM, SEG) pairs and lit paths, without a browser.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   splitRegisterWords, readRegisterWord, getComsegListFromBoard,
 } from '../../page/src/model/emulator/registerWords.js';
 import { framesPerSecond } from '../../page/src/model/emulator/frameRate.js';
+import { Wiring } from '../../page/src/model/emulator/wiring.js';
+import { SegmentTable } from '../../page/src/model/segmentTable.js';
 
 const pairs = (text) => getComsegListFromBoard(splitRegisterWords(text)).map((p) => [p.com, p.seg]);
 const zeros = (n) => '00000000,'.repeat(n);
@@ -72,4 +74,48 @@ test('word reading and splitting', () => {
 
 test('the FPS readout allows 20 ms for the host', () => {
   assert.deepEqual([0, 1.2, 5, 30].map(framesPerSecond), [50, 47, 40, 20]);
+});
+
+// Cells: COM 0 SEG 0 lists A; COM 0 SEG 8 lists B and C; COM 1 SEG 8 lists C again (a path in two
+// cells is lit while either bit is set); COM 7 SEG 47 lists D.
+function wiredTable() {
+  const table = SegmentTable.empty({ com: 8, seg: 48 });
+  const cell = (com, seg, text) => { table.rows[com + 1][seg + 1] = text; };
+  cell(0, 0, 'Dig_1_A');
+  cell(0, 8, 'Dig_2_B\nDig_2_C');
+  cell(1, 8, 'Dig_2_C');
+  cell(7, 47, 'Dig_4_D');
+  return table;
+}
+
+test('the wiring lights the paths of the set bits, as the words decode', () => {
+  const wiring = new Wiring(wiredTable());
+  const lit = (text) => ['Dig_1_A', 'Dig_2_B', 'Dig_2_C', 'Dig_4_D', 'Dig_9_Z'].filter((id) => wiring.isLit(wiring.values(text), id));
+  const cases = [
+    ['nothing', zeros(12), []],
+    ['COM 0, SEG 0', '00000001,' + zeros(11), ['Dig_1_A']],
+    ['COM 0, SEG 8: a cell with two paths', zeros(2) + '00000001,' + zeros(9), ['Dig_2_B', 'Dig_2_C']],
+    ['COM 1, SEG 8: the path in two cells', zeros(2) + '00000002,' + zeros(9), ['Dig_2_C']],
+    ['COM 7, SEG 47', zeros(11) + '80000000,', ['Dig_4_D']],
+    ['every bit', 'FFFFFFFF,'.repeat(12), ['Dig_1_A', 'Dig_2_B', 'Dig_2_C', 'Dig_4_D']],
+    ['an unreadable word keeps the later words in place', 'XYZ,00000000,00000001,', ['Dig_2_B', 'Dig_2_C']],
+    ['words past the table', zeros(12) + 'FFFFFFFF,'.repeat(3), []],
+    ['a short text', '00000001', ['Dig_1_A']],
+  ];
+  for (const [name, text, expected] of cases) assert.deepEqual(lit(text), expected, name);
+  assert.equal(wiring.values('FFFFFFFF,'.repeat(20000)).length, 12);
+});
+
+test('the paths a changed bit may change, and only those', () => {
+  const wiring = new Wiring(wiredTable());
+  const changed = (before, after) => [...wiring.changedPaths(wiring.values(before), wiring.values(after))].sort();
+  const cases = [
+    ['the same text', zeros(12), zeros(12), []],
+    ['a bit without a cell', zeros(12), '00000100,' + zeros(11), []],
+    ['COM 0, SEG 0 on', zeros(12), '00000001,' + zeros(11), ['Dig_1_A']],
+    ['the top bit of the last word off', zeros(11) + '80000000,', zeros(12), ['Dig_4_D']],
+    ['both cells of C', zeros(2) + '00000001,' + zeros(9), zeros(2) + '00000002,' + zeros(9), ['Dig_2_B', 'Dig_2_C']],
+    ['everything', zeros(12), 'FFFFFFFF,'.repeat(12), ['Dig_1_A', 'Dig_2_B', 'Dig_2_C', 'Dig_4_D']],
+  ];
+  for (const [name, before, after, expected] of cases) assert.deepEqual(changed(before, after), expected, name);
 });

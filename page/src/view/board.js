@@ -1,6 +1,6 @@
 // The page's two modes: Create Mode edits the design, Emulator Mode mirrors the target's LCD.
-import $ from './jquery-global.js';
 
+// Asked on every frame of the live view: the element itself, not a jQuery wrapper.
 export function isEmulatorMode() {
-  return $('#modeSwitch').prop('checked') === true;
+  return document.getElementById('modeSwitch').checked === true;
 }

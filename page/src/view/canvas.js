@@ -16,6 +16,10 @@ const MIN_CACHE_SIDE = 64;
 // Created once, when the script loads; `canvasCreate` clears and resizes it afterwards.
 export function initCanvasWidget() {
   fabric.minCacheSideLimit = MIN_CACHE_SIDE;
+  // The emulator view reads the canvas's pixels and puts them back (view/emulator/glassRaster.js):
+  // the engine is told before the toolkit asks for the context, so it keeps the canvas in memory
+  // rather than on the graphics card, where each read and put waits for the card.
+  document.getElementById('canvas').getContext('2d', { willReadFrequently: true });
   canvas = new fabric.Canvas('canvas', {
     selection: false,
     preserveObjectStacking: false,

@@ -94,7 +94,7 @@ TEST_F(MirrorThreadTest, NothingHappensBeforeThePageTellsAndEmulatorModeThenMirr
     Start({"pid=0x5200,board=m0,chip=0x00F25841"});
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(m_publisher->Count(), 0u) << "no page yet: no work";
-    EXPECT_GE(m_thread->TickCount(), 2u);
+    EXPECT_EQ(m_thread->TickCount(), 0u) << "no page yet: the thread sleeps";
 
     m_thread->OnPageTold(false, true);
     EXPECT_TRUE(m_publisher->WaitFor("connLost", "disconnect"));
@@ -102,6 +102,32 @@ TEST_F(MirrorThreadTest, NothingHappensBeforeThePageTellsAndEmulatorModeThenMirr
     EXPECT_TRUE(m_publisher->WaitFor("connLost", ""));
     EXPECT_TRUE(m_publisher->WaitFor("PIDValue", "0x00F25841"));
     EXPECT_EQ(m_thread->TimerPeriodMs(), 15u);
+}
+
+// In Create Mode with no adapter open a tick has nothing to do: the thread sleeps until the page
+// tells again, and then ticks at once, not at the next 100 ms.
+TEST_F(MirrorThreadTest, CreateModeSleepsUntilThePageTellsAndLeavingEmulatorModeSleepsAgain) {
+    Start({"pid=0x5200,board=m0"});
+    m_thread->OnPageTold(false, true);
+    ASSERT_TRUE(m_publisher->WaitFor("connLost", "disconnect"));
+    std::this_thread::sleep_for(20ms);
+    const unsigned long settled = m_thread->TickCount();
+    std::this_thread::sleep_for(350ms);
+    EXPECT_EQ(m_thread->TickCount(), settled) << "ticks in Create Mode with nothing open";
+
+    const auto told = std::chrono::steady_clock::now();
+    m_thread->OnPageTold(true, true);
+    ASSERT_TRUE(m_publisher->WaitFor("connLost", ""));
+    EXPECT_LT(std::chrono::steady_clock::now() - told, 90ms) << "the first tick waited for the timer";
+
+    // Back in Create Mode the session is closed (the adapter let go) and the thread sleeps again.
+    m_thread->OnPageTold(false, false);
+    ASSERT_TRUE(m_publisher->WaitFor("connLost", "disconnect"));
+    std::this_thread::sleep_for(50ms);
+    const unsigned long closed = m_thread->TickCount();
+    std::this_thread::sleep_for(350ms);
+    EXPECT_EQ(m_thread->TickCount(), closed);
+    EXPECT_EQ(m_thread->TimerPeriodMs(), 15u) << "leaving Emulator Mode keeps the period";
 }
 
 TEST_F(MirrorThreadTest, AStillGlassIsPublishedOnceAndAChangeAtOnce) {

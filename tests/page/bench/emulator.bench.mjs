@@ -1,24 +1,33 @@
 // Benchmark of the emulator view's redraw (not a test: it prints figures).
 //
-//   node tests/page/bench/emulator.bench.mjs [--frames N]
+//   node tests/page/bench/emulator.bench.mjs [--frames N] [--json FILE]
 //
 // A fully wired 8 x 48 glass: 60 icons whose 384 paths fill every cell of the segment table.
 // In Emulator Mode the host's frames are sent the way the host sends them (one mirrorFrame message
 // through window.zelBridgeReceive), each with a new register text (random words, so that about
 // half the segments change). The figure is the time the page takes for one frame that redraws:
-// reading the message, readRegisterValue (recolour every path, light the cells' paths, redraw the
-// changed regions or the whole canvas) and the FPS readout; "of which whole renders" times the
-// frames drawn whole. The browser's own composition of the frame comes on top. A frame with an
-// unchanged text is timed as well.
+// reading the message, lighting the paths and putting them on the canvas, and the FPS readout.
+// The browser's own composition of the frame comes on top. A frame with an unchanged text is timed
+// as well. One frame is sent per display frame, as the host's frames come (every 15 ms at most).
+// The page is served cross-origin isolated, so that the engines' clocks count microseconds (WebKit's
+// otherwise counts whole milliseconds). "drawn whole" counts the frames that rendered the whole
+// canvas.
 // The glass is measured in Chromium and, with a display (xvfb-run), in WebKitGTK too.
+// --json FILE writes the medians as { chromium|webkit: { all|one: { changed, unchanged } } } (ms).
 import { launchBrowser, startPageServer } from '../lib/browser.mjs';
 import { openDesigner } from '../lib/designer.mjs';
 import { wireDesign, hostWrites, setSwitch } from '../lib/emulator.mjs';
 import { downloadOf } from '../lib/projectPage.mjs';
 import { openInWebKit, webkitUnavailable } from '../lib/webkit.mjs';
 
-const framesArg = process.argv.indexOf('--frames');
-const FRAMES = framesArg > 0 ? Number(process.argv[framesArg + 1]) : 400;
+import { readFileSync, writeFileSync } from 'node:fs';
+
+const argument = (name) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? process.argv[at + 1] : undefined;
+};
+const FRAMES = Number(argument('--frames') ?? 400);
+const JSON_FILE = argument('--json');
 
 // Kind → how many icons; 60 icons with 384 paths, one per cell of the 8 x 48 table.
 const MIX = { IconSeven: 44, IconBattery: 8, IconArrow: 6, IconWifi: 1, IconSound: 1 };
@@ -39,11 +48,12 @@ function glass() {
   return design;
 }
 
-// One scenario's frames, timed inside the page (runs in the page: no references outside it).
-async function measureInPage([frames, scenario]) {
+// One run of a scenario's frames, timed inside the page (runs in the page: no references outside
+// it). The first frame of a run lights a new picture whole and is timed apart.
+async function measureInPage([frames, scenario, run]) {
   const send = (text) => window.zelBridgeReceive(JSON.stringify({ type: 'mirrorFrame', connLost: '', PIDValue: '', registerValue: text }));
   const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-  let seed = 12345;
+  let seed = 12345 + run;
   const random32 = () => {
     seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
     return (seed ^ (seed >>> 16)) >>> 0;
@@ -57,15 +67,19 @@ async function measureInPage([frames, scenario]) {
   };
   const changed = [];
   const unchanged = [];
-  const renders = [];
+  let whole = 0;
   const canvas = window.zelPage.canvas;
   const render = canvas.renderAll;
-  canvas.renderAll = function timedRender(...args) {
-    const start = performance.now();
-    const result = render.apply(this, args);
-    renders.push(performance.now() - start);
-    return result;
+  canvas.renderAll = function countedRender(...args) {
+    whole++;
+    return render.apply(this, args);
   };
+  // The first frame may set things up for the glass: it is timed apart.
+  await nextFrame();
+  const firstStart = performance.now();
+  send(nextText());
+  const first = performance.now() - firstStart;
+  whole = 0;
   for (let frame = 0; frame < frames; frame++) {
     await nextFrame();
     const text = nextText();
@@ -77,30 +91,58 @@ async function measureInPage([frames, scenario]) {
     unchanged.push(performance.now() - start);
   }
   canvas.renderAll = render;
-  const stats = (values) => {
-    const sorted = values.slice().sort((a, b) => a - b);
-    return { median: sorted[Math.floor(sorted.length / 2)], p90: sorted[Math.floor(sorted.length * 0.9)], max: sorted.at(-1) };
+  return {
+    first, changed, unchanged, whole, fps: document.getElementById('fps_value').textContent,
+    isolated: window.crossOriginIsolated,
   };
-  return { changed: stats(changed), render: stats(renders), unchanged: stats(unchanged), fps: document.getElementById('fps_value').textContent };
 }
 
-const format = (s) => s.median === undefined ? 'none' : `median ${s.median.toFixed(2)} ms, p90 ${s.p90.toFixed(2)} ms, max ${s.max.toFixed(2)} ms`;
+// Frames are timed in runs short enough for one WebDriver request on a busy machine.
+const RUN = 50;
+
+const stats = (values) => {
+  const sorted = values.slice().sort((a, b) => a - b);
+  return { median: sorted[Math.floor(sorted.length / 2)], p90: sorted[Math.floor(sorted.length * 0.9)], max: sorted.at(-1) };
+};
+
+async function measureRuns(measure, scenario) {
+  const all = { changed: [], unchanged: [], whole: 0, firsts: [] };
+  let last;
+  for (let run = 0; run * RUN < FRAMES; run++) {
+    last = await measure([Math.min(RUN, FRAMES - run * RUN), scenario, run]);
+    if (typeof last === 'string') throw new Error(last);
+    all.changed.push(...last.changed);
+    all.unchanged.push(...last.unchanged);
+    all.whole += last.whole;
+    all.firsts.push(last.first);
+  }
+  return {
+    first: all.firsts[0], changed: stats(all.changed), unchanged: stats(all.unchanged), whole: all.whole,
+    frames: all.changed.length, fps: last.fps, isolated: last.isolated,
+  };
+}
+
+const format = (s) => `median ${s.median.toFixed(3)} ms, p90 ${s.p90.toFixed(3)} ms, max ${s.max.toFixed(3)} ms`;
+const figures = {};
 
 // Every word random: nearly every icon changes in every frame (the worst case). One word
 // random: four SEG lines change, as when a clock's digit moves on.
-async function report(measure) {
+async function report(engine, measure) {
+  figures[engine] = {};
   for (const [scenario, label] of [['all', 'every word random'], ['one', 'one word random']]) {
-    const result = await measure(scenario);
-    if (typeof result === 'string') throw new Error(result);
+    const result = await measureRuns(measure, scenario);
+    if (!result.isolated) console.log('  (the page is not cross-origin isolated: its clock is coarse)');
     console.log(`${label}:`);
     console.log(`  ${'frame, text changed'.padEnd(28)} ${format(result.changed)}`);
-    console.log(`  ${'  of which whole renders'.padEnd(28)} ${format(result.render)}`);
+    console.log(`  ${'  drawn whole'.padEnd(28)} ${result.whole} of ${result.frames} frames`);
     console.log(`  ${'frame, text unchanged'.padEnd(28)} ${format(result.unchanged)}`);
+    console.log(`  ${'first frame of the first run'.padEnd(28)} ${result.first.toFixed(1)} ms`);
     console.log(`  FPS readout after the last frame: ${result.fps}`);
+    figures[engine][scenario] = { changed: result.changed.median, unchanged: result.unchanged.median };
   }
 }
 
-const server = await startPageServer();
+const server = await startPageServer(undefined, { isolated: true });
 const browser = await launchBrowser();
 try {
   const { page, errors } = await openDesigner(browser, server, { viewport: { width: 1920, height: 1080 } });
@@ -119,9 +161,10 @@ try {
   await hostWrites(page, { connLost: '', registerValue: '' });
   await setSwitch(page, true);
 
+  console.log(`load average: ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
   console.log(`glass: ${wired.icons} icons, ${wired.paths} paths, ${wired.cells} wired cells; ${FRAMES} frames each`);
   console.log('Chromium:');
-  await report((scenario) => page.evaluate(measureInPage, [FRAMES, scenario]));
+  await report('chromium', (args) => page.evaluate(measureInPage, args));
   if (errors.length) console.log('page errors:', errors.map(String));
 
   // The same glass in WebKitGTK, the engine of the program's web view: loaded from the file the
@@ -142,12 +185,13 @@ try {
         window.zelBridgeReceive(JSON.stringify({ type: 'mirrorFrame', connLost: '', PIDValue: '', registerValue: '' }));
         document.getElementById('modeSwitch').click();`);
       console.log('WebKitGTK:');
-      await report((scenario) => session.executeAsync(`const done = arguments[arguments.length - 1];
-        (${measureInPage})(arguments[0]).then(done, (error) => done(String(error)));`, [FRAMES, scenario]));
+      await report('webkit', (args) => session.executeAsync(`const done = arguments[arguments.length - 1];
+        (${measureInPage})(arguments[0]).then(done, (error) => done(String(error)));`, args));
     } finally {
       await session.close();
     }
   }
+  if (JSON_FILE) writeFileSync(JSON_FILE, JSON.stringify(figures));
 } finally {
   await browser.close();
   await server.close();

@@ -44,8 +44,10 @@ const RESOURCES = {
 };
 
 // Serves the page's three files on 127.0.0.1; `requests` lists every path asked for.
-// `browserWindow`: "/" is browser.html, the page the program's server serves.
-export async function startPageServer(dist, { browserWindow = false } = {}) {
+// `browserWindow`: "/" is browser.html, the page the program's server serves. `isolated`: the page
+// is cross-origin isolated, which gives its clock (performance.now) a grain of a few microseconds
+// instead of WebKit's whole millisecond (for benchmarks).
+export async function startPageServer(dist, { browserWindow = false, isolated = false } = {}) {
   dist ??= await pageDist();
   const requests = [];
   const server = createServer(async (req, res) => {
@@ -60,7 +62,8 @@ export async function startPageServer(dist, { browserWindow = false } = {}) {
     if (resource.file === 'index.html') {
       body = body.toString('utf8').replace('res:/CSS/#1008', '/1008').replace('res:/JS/#1009', '/1009');
     }
-    res.writeHead(200, { 'content-type': resource.type, 'cache-control': 'no-store' }).end(body);
+    const isolation = isolated ? { 'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp' } : {};
+    res.writeHead(200, { 'content-type': resource.type, 'cache-control': 'no-store', ...isolation }).end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();

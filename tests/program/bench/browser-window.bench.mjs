@@ -1,32 +1,35 @@
 // Benchmark of the browser window (`zel-segview --browser`) in Chromium (not a test: it prints
 // figures).
 //
-//   node tests/program/bench/browser-window.bench.mjs [--changes N] [--cpu-seconds S] [--starts N]
+//   node tests/program/bench/browser-window.bench.mjs [--changes N] [--cpu-seconds S] [--starts N] [--json FILE]
 //
 // Against zel-adapter-sim's demo adapter on a private bus, at the simulator's own speed and on
 // 1 ms USB frames as a full-speed adapter (timing=fs), three figures:
 //   glass to pixels  from the moment the simulator's LCD memory is changed through its control
 //                    socket to the moment the page's canvas shows the change (every path coloured
-//                    as the new memory says), median and 95th percentile over N changes (goal:
-//                    median at most 30 ms at both timings)
-//   host cost        CPU of zel-segview --browser while mirroring a still glass and the animated
-//                    demo, S seconds each, from /proc (goal: under 1 % of one core, still)
+//                    as the new memory says), median and 95th percentile over N changes
+//   host cost        CPU of zel-segview --browser (from /proc) and of the page's renderer process
+//                    and Chromium's GPU process (from Chromium's own process list) while mirroring
+//                    a still glass and the animated demo, S seconds each
 //   start            from starting `zel-segview --browser --no-open demo_clock.zlp` to the project
 //                    drawn in the browser, median of N starts (the browser already running, as a
 //                    user's is)
 // The page notes each render of its canvas with its time and what it shows lit; the program, the
-// browser and the benchmark share the machine's clock.
-import { readFileSync } from 'node:fs';
+// browser and the benchmark share the machine's clock. --json FILE writes the figures as one
+// object.
+import { readFileSync, writeFileSync } from 'node:fs';
 import { BrowserWindowProgram, launchBrowser, openWindow, waitFor, sleep, MAIN_TITLE } from '../lib/browser-window.mjs';
 import { startSimulator, DEMO, pathsLitBy, memoryHex, LIT_IN_PAGE } from '../lib/live.mjs';
 
-const arg = (name, fallback) => {
+const argument = (name, fallback) => {
   const at = process.argv.indexOf(name);
-  return at > 0 ? Number(process.argv[at + 1]) : fallback;
+  return at > 0 ? process.argv[at + 1] : fallback;
 };
-const CHANGES = arg('--changes', 300);
-const CPU_SECONDS = arg('--cpu-seconds', 30);
-const STARTS = arg('--starts', 5);
+const CHANGES = Number(argument('--changes', 300));
+const CPU_SECONDS = Number(argument('--cpu-seconds', 30));
+const STARTS = Number(argument('--starts', 5));
+const JSON_FILE = argument('--json');
+const figures = {};
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
 const cpuTicks = (pid) => {
   const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
@@ -42,13 +45,24 @@ function nextPicture(previous) {
   }
 }
 
+// Seconds of CPU of Chromium's processes by type (renderer, GPU, browser, ...), as Chromium counts
+// them.
+async function chromiumCpu(cdp) {
+  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+  const byType = {};
+  for (const { type, cpuTime } of processInfo) byType[type] = (byType[type] ?? 0) + cpuTime;
+  return byType;
+}
+
 console.log(`load average at the start: ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
 const browser = await launchBrowser();
+const cdp = await browser.newBrowserCDPSession();
 try {
   for (const timing of ['fast', 'fs']) {
     const simulator = await startSimulator([`pid=0x5200,board=m0-demo,timing=${timing}`]);
     const program = await BrowserWindowProgram.start({ args: [DEMO], env: simulator.env });
     const { page, context } = await openWindow(browser, program.address);
+    figures[timing] = {};
     try {
       await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the demo project' });
       await page.click('.switch .slider');
@@ -88,23 +102,31 @@ try {
         else missed++;
       }
       latencies.sort((a, b) => a - b);
+      figures[timing].glassToPixelsMedianMs = percentile(latencies, 0.5);
+      figures[timing].glassToPixelsP95Ms = percentile(latencies, 0.95);
       console.log(`browser window, glass to pixels over ${CHANGES} changes (${timing}): median ${percentile(latencies, 0.5).toFixed(1)} ms, ` +
-        `p95 ${percentile(latencies, 0.95).toFixed(1)} ms, max ${latencies.at(-1).toFixed(1)} ms (goal: median <= 30 ms)` +
+        `p95 ${percentile(latencies, 0.95).toFixed(1)} ms, max ${latencies.at(-1).toFixed(1)} ms` +
         (missed ? `; ${missed} changes never shown` : ''));
 
       // ---- host cost ----
-      const measureCost = async (what) => {
+      const measureCost = async (what, key) => {
         const before = cpuTicks(program.pid);
+        const chromiumBefore = await chromiumCpu(cdp);
         const started = Date.now();
         await sleep(CPU_SECONDS * 1000);
         const wall = (Date.now() - started) / 1000;
         const percent = (100 * (cpuTicks(program.pid) - before)) / HZ / wall;
-        console.log(`browser window, zel-segview --browser CPU over ${wall.toFixed(0)} s mirroring ${what} (${timing}): ` +
-          `${percent.toFixed(2)} % of one core (goal: < 1 % still)`);
+        const chromiumAfter = await chromiumCpu(cdp);
+        const chromium = (type) => (100 * ((chromiumAfter[type] ?? 0) - (chromiumBefore[type] ?? 0))) / wall;
+        figures[timing][`hostCpu${key}`] = percent;
+        figures[timing][`webCpu${key}`] = chromium('renderer');
+        console.log(`browser window, CPU over ${wall.toFixed(0)} s mirroring ${what} (${timing}): zel-segview --browser ` +
+          `${percent.toFixed(2)} % of one core, the page's renderer ${chromium('renderer').toFixed(2)} %, ` +
+          `Chromium's GPU process ${chromium('GPU').toFixed(2)} %, its browser process ${chromium('browser').toFixed(2)} %`);
       };
-      await measureCost('a still glass');
+      await measureCost('a still glass', 'Still');
       await simulator.control('demo 0 on');
-      await measureCost('the animated demo');
+      await measureCost('the animated demo', 'Animated');
     } finally {
       await context.close();
       await program.close();
@@ -129,8 +151,10 @@ try {
     }
   }
   starts.sort((a, b) => a - b);
+  figures.startProjectMs = percentile(starts, 0.5);
   console.log(`browser window, from start to the project drawn: median ${percentile(starts, 0.5)} ms, ` +
     `max ${starts.at(-1)} ms over ${STARTS} starts`);
+  if (JSON_FILE) writeFileSync(JSON_FILE, JSON.stringify(figures));
 } finally {
   await browser.close();
   console.log(`load average at the end: ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);

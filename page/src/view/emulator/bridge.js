@@ -17,9 +17,14 @@ function elementText(id) {
   return element ? element.textContent : '';
 }
 
+// As text, never markup. A text the element has already is not written again; a new one goes
+// into its one text node when it has one (cheaper than replacing the node, every frame).
 function writeText(id, text) {
   const element = document.getElementById(id);
-  if (element && element.textContent !== text) element.textContent = text;
+  if (!element || element.textContent === text) return;
+  const node = element.firstChild;
+  if (node !== null && node === element.lastChild && node.nodeType === Node.TEXT_NODE && text !== '') node.data = text;
+  else element.textContent = text;
 }
 
 // In Emulator Mode, `connLost` decides between the lost view and the emulator view. The host's

@@ -15,8 +15,15 @@ function showConnectedPart(text) {
   if (element.textContent !== text) element.textContent = text;
 }
 
+// What the check last looked at: the same again shows the same, and is not done again (it runs
+// on every frame of the host).
+let checked = null;
+
 // Runs on every frame from the host, and on every mode change (see bridge.js).
 export function checkConnectedPID() {
+  const looked = `${isEmulatorMode()}\n${chipIdText()}\n${project.partLabel}`;
+  if (looked === checked) return;
+  checked = looked;
   const label = $('#connectedPIDLabel');
   const warning = $('#PIDnotMatchMSG');
   if (!isEmulatorMode()) {

@@ -1,51 +1,69 @@
-// Lighting the design from the register text: the paths of each lit cell light, every other
-// path dark; only the paths whose colour changed are drawn again, with what lies under and over
-// them (regionRender.js).
+// Lighting the design from the register text: the paths of each lit cell light, every other path
+// dark. Only the paths whose colour changed are put on the canvas again (glassRaster.js). The
+// wiring is read from the segment table once per change of the project; a new text then costs
+// the bits that changed since the colours last painted.
 import { COLOR_EMU_LIGHT, COLOR_EMU_DARK } from '../../model/colours.js';
+import { Wiring } from '../../model/emulator/wiring.js';
 import { getCanvas } from '../canvas.js';
-import { project } from '../projectState.js';
+import { project, store } from '../projectState.js';
 import { drawingOfPath } from '../canvasObjects.js';
-import { splitRegisterWords, getComsegListFromBoard, SEGS_PER_WORD } from '../../model/emulator/registerWords.js';
-import { renderRegions } from './regionRender.js';
+import { putOnCanvas } from './glassRaster.js';
 
-// How many words the segment table has SEG lines for. Words past them can light nothing, so a
-// text far longer than the host's costs no more than the table's worth of decoding.
-function wordsWithCells() {
-  return Math.ceil(project.table.counts.seg / SEGS_PER_WORD);
-}
+let wiring = null;
+let followingProject = false;
+// The word values the paths' colours show, or null when they may show anything else.
+let shownValues = null;
 
-// The ids of the paths the lit cells list (a pair beyond the table's lines has no cell).
-function litPathIds(registerText) {
-  const words = splitRegisterWords(registerText).slice(0, wordsWithCells());
-  const lit = new Set();
-  for (const pair of getComsegListFromBoard(words)) {
-    for (const id of project.table.pathIdsAt(pair.com, pair.seg)) lit.add(id);
+function currentWiring() {
+  if (!followingProject) {
+    store.onChange(() => {
+      wiring = null;
+      shownValues = null;
+    });
+    followingProject = true;
   }
-  return lit;
+  if (!wiring) wiring = new Wiring(project.table);
+  return wiring;
 }
 
-// Colours every path lit or dark; returns the drawings whose colour changed.
-function paintPaths(lit) {
+function colourPath(id, lit, changed) {
+  const drawing = drawingOfPath(id);
+  const colour = lit ? COLOR_EMU_LIGHT : COLOR_EMU_DARK;
+  if (drawing && drawing.fill !== colour) {
+    drawing.set('fill', colour);
+    changed.push(drawing);
+  }
+}
+
+// Colours every path lit or dark for the register text, without drawing; returns the drawings
+// whose colour changed.
+export function paintRegisterValue(registerText) {
+  const lighting = currentWiring();
+  const values = lighting.values(registerText);
   const changed = [];
   for (const icon of project.imageList) {
-    for (const path of icon.pathList) {
-      const drawing = drawingOfPath(path.uuid);
-      const colour = lit.has(path.uuid) ? COLOR_EMU_LIGHT : COLOR_EMU_DARK;
-      if (drawing && drawing.fill !== colour) {
-        drawing.set('fill', colour);
-        changed.push(drawing);
-      }
-    }
+    for (const path of icon.pathList) colourPath(path.uuid, lighting.isLit(values, path.uuid), changed);
   }
+  shownValues = values;
   return changed;
 }
 
-// Colours the paths for the register text without drawing them; returns the drawings whose colour
-// changed.
-export function paintRegisterValue(registerText) {
-  return paintPaths(litPathIds(registerText));
+// The same, looking only at the paths of the bits that changed since the colours were painted.
+function paintChanges(registerText) {
+  if (shownValues === null) return paintRegisterValue(registerText);
+  const lighting = currentWiring();
+  const values = lighting.values(registerText);
+  const changed = [];
+  for (const id of lighting.changedPaths(shownValues, values)) colourPath(id, lighting.isLit(values, id), changed);
+  shownValues = values;
+  return changed;
+}
+
+// The paths' colours may have been changed by something else (Create Mode, another view).
+export function forgetShownColours() {
+  shownValues = null;
 }
 
 export function readRegisterValue(registerText) {
-  renderRegions(getCanvas(), paintRegisterValue(registerText));
+  putOnCanvas(getCanvas(), paintChanges(registerText));
 }

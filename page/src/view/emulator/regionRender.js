@@ -1,27 +1,24 @@
-// Redrawing parts of the canvas instead of all of it: around each changed path drawing, a box of
-// whole device pixels is cleared and everything the canvas holds there is drawn again, in the
-// canvas's own order and through the toolkit's own drawing calls. Inside a box the pixels come
-// out exactly as a whole redraw makes them; outside, nothing changed. Icons must be drawn
-// straight (not from cached pictures), as a whole redraw in the emulator view draws them too.
+// Drawing parts of the canvas again from its objects: a box of whole device pixels is cleared and
+// everything the canvas holds there is drawn again, in the canvas's own order and through the
+// toolkit's own drawing calls. Inside a box the pixels come out exactly as a whole redraw makes
+// them; outside, nothing changes. Icons must be drawn straight (not from cached pictures), as a
+// whole redraw in the emulator view draws them too.
 import { fabric } from 'fabric';
 
 // Anti-aliasing reaches into the pixel next to an outline's box.
 const MARGIN = 1;
-// A redraw of more than 1 / WHOLE_AT of the canvas's objects in parts is done whole instead.
-const WHOLE_AT = 4;
 
 // Device-pixel boxes of drawings, made once per layout (see forgetBoxes).
 let boxes = new WeakMap();
-// Icon group → whether another icon reaches into its box.
-let overlaps = new WeakMap();
 
 // The boxes are out of date once anything moved, was resized or the view was zoomed.
 export function forgetBoxes() {
   boxes = new WeakMap();
-  overlaps = new WeakMap();
 }
 
-function deviceBox(canvas, object) {
+// The box of whole device pixels that `object` may colour: { left, top, right, bottom }, right
+// and bottom excluded.
+export function deviceBox(canvas, object) {
   const known = boxes.get(object);
   if (known) return known;
   const scale = canvas.getRetinaScaling();
@@ -48,44 +45,6 @@ function deviceBox(canvas, object) {
 
 function meets(a, b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-function union(a, b) {
-  if (!a) return { ...b };
-  return {
-    left: Math.min(a.left, b.left), top: Math.min(a.top, b.top),
-    right: Math.max(a.right, b.right), bottom: Math.max(a.bottom, b.bottom),
-  };
-}
-
-// Whether another icon reaches into the box of `group` (its place on the canvas).
-function overlapped(canvas, group) {
-  const key = overlaps.get(group);
-  if (key !== undefined) return key;
-  const box = deviceBox(canvas, group);
-  const result = canvas._objects.some((other) => other !== group && other.type === 'group' && other.visible &&
-    meets(deviceBox(canvas, other), box));
-  overlaps.set(group, result);
-  return result;
-}
-
-// One box per icon: around all of its paths in `drawings`, within the canvas; null when a
-// changed icon overlaps another (drawn in parts, overlapping outlines do not always come out as
-// in a whole redraw, so such a canvas is redrawn whole).
-function regions(canvas, drawings) {
-  const byGroup = new Map();
-  for (const drawing of drawings) {
-    if (overlapped(canvas, drawing.group)) return null;
-    byGroup.set(drawing.group, union(byGroup.get(drawing.group), deviceBox(canvas, drawing)));
-  }
-  const width = canvas.lowerCanvasEl.width;
-  const height = canvas.lowerCanvasEl.height;
-  const clipped = [];
-  for (const box of byGroup.values()) {
-    const cut = { left: Math.max(box.left, 0), top: Math.max(box.top, 0), right: Math.min(box.right, width), bottom: Math.min(box.bottom, height) };
-    if (cut.left < cut.right && cut.top < cut.bottom) clipped.push(cut);
-  }
-  return clipped;
 }
 
 // A group drawn as its own render draws it, but only the members `drawn` picks (those that reach
@@ -117,7 +76,8 @@ function scratchContext(canvas) {
     scratch.width = lower.width;
     scratch.height = lower.height;
   }
-  return scratch.getContext('2d');
+  // Kept in memory as the canvas's own is (view/canvas.js): both rasterise alike.
+  return scratch.getContext('2d', { willReadFrequently: true });
 }
 
 // Clears the boxes on the scratch canvas and draws there, once each and in the canvas's order,
@@ -153,16 +113,9 @@ function copyBoxes(ctx, boxes) {
   ctx.restore();
 }
 
-// Draws again the parts of the canvas around `drawings` (paths whose colour changed).
-export function renderRegions(canvas, drawings) {
-  if (drawings.length === 0) return;
-  const parts = regions(canvas, drawings);
-  // Past a quarter of the icons, one whole redraw costs less than the parts.
-  if (parts === null || parts.length * WHOLE_AT > canvas._objects.length) {
-    canvas.renderAll();
-    return;
-  }
-  drawBoxes(canvas, parts);
-  copyBoxes(canvas.contextContainer, parts);
-  canvas.fire('zel:regions-rendered');
+// Draws the boxes (device pixels, within the canvas) of the canvas again from its objects.
+export function redrawBoxes(canvas, boxes) {
+  if (boxes.length === 0) return;
+  drawBoxes(canvas, boxes);
+  copyBoxes(canvas.contextContainer, boxes);
 }

@@ -1,8 +1,9 @@
 // The register text the canvas shows, and drawing the one `registerValue` holds now. A text the
 // canvas already shows costs nothing: no drawing and no new FPS figure.
-import { readRegisterValue, paintRegisterValue } from './redraw.js';
+import { readRegisterValue, paintRegisterValue, forgetShownColours } from './redraw.js';
+import { followWholeDrawing } from './glassRaster.js';
 import { framesPerSecond } from '../../model/emulator/frameRate.js';
-import { renderCanvas } from '../canvas.js';
+import { getCanvas, renderCanvas } from '../canvas.js';
 
 // The register text the canvas shows, or null when it shows none.
 let drawnText = null;
@@ -12,8 +13,11 @@ function registerText() {
   return element ? element.textContent : '';
 }
 
+// Written only when the figure changed: a page change costs the engine a layout.
 function showFramesPerSecond(startedAt) {
-  document.getElementById('fps_value').textContent = String(framesPerSecond(performance.now() - startedAt));
+  const text = String(framesPerSecond(performance.now() - startedAt));
+  const readout = document.getElementById('fps_value');
+  if (readout.textContent !== text) readout.textContent = text;
 }
 
 // Draws the paths whose colour the register text changed, when the canvas shows another text.
@@ -33,6 +37,7 @@ export function drawRegisterTextWhole() {
   const startedAt = performance.now();
   paintRegisterValue(drawnText);
   renderCanvas();
+  followWholeDrawing(getCanvas());
   showFramesPerSecond(startedAt);
 }
 
@@ -43,4 +48,5 @@ export function lastDrawnText() {
 // The canvas no longer shows a register text (another view, another project).
 export function forgetDrawnText() {
   drawnText = null;
+  forgetShownColours();
 }
