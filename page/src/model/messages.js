@@ -102,3 +102,32 @@ export function msgFileNotWritten(fileName, error) {
 // The browser window's notices.
 export const MSG_OPEN_ELSEWHERE = 'ZelTool - SegView is open in another tab or window.';
 export const MSG_PROGRAM_ENDED = 'ZelTool - SegView has ended. This page no longer reaches it.';
+
+// Wiring from the glass's pin table.
+export const MSG_PIN_TABLE_EMPTY = 'The pin table is empty: paste the glass\'s pin table or load it from a .csv file.';
+export const MSG_PIN_TABLE_NO_COM_ROW =
+  'No row of the pin table names the COM lines (COM0, COM1, ...): the table needs its header row.';
+export function msgPinTableTooLarge(lines) {
+  return 'This is too large for a glass\'s pin table: a pin table may have ' + lines + ' lines.';
+}
+export function msgPinTableNoPin(label) {
+  return 'the row "' + label + '" names no pin number';
+}
+export function msgWiringNoMcuLine(kind, number) {
+  return 'no MCU ' + kind + ' line is glass ' + kind + ' ' + number + ' (see the conversion table)';
+}
+export function msgWiringTwoMcuLines(kind, number, lines) {
+  return 'the conversion table gives glass ' + kind + ' ' + number + ' to MCU ' + kind + ' ' + lines.join(' and ');
+}
+export function msgWiringNoDigit(digit, count) {
+  return 'the design has no digit ' + digit + ' (it has ' + count + ')';
+}
+export function msgWiringNoSegment(digit, segment) {
+  return 'digit ' + digit + ' has no segment ' + segment;
+}
+export function msgWiringNoSymbol() {
+  return 'no digit segment or symbol of the design has this name';
+}
+export function msgWiringTwice(pin, com) {
+  return 'its segment is already wired by pin ' + pin + ', COM ' + com;
+}
