@@ -17,7 +17,8 @@ const MIN_CACHE_SIDE = 64;
 export function initCanvasWidget() {
   fabric.minCacheSideLimit = MIN_CACHE_SIDE;
   canvas = new fabric.Canvas('canvas', {
-    selection: false,
+    // A rubber band selects the icons it takes in; Shift+click adds an icon or takes it out.
+    selection: true,
     preserveObjectStacking: false,
     fireRightClick: false,
     stopContextMenu: true,
@@ -58,12 +59,11 @@ export function setZoom(factor) {
   setDesignSize(size);
 }
 
-// Clears the canvas, sizes it as the project's size fields say, keeps rubber-band selection off
-// and draws the grid when "Show grid" is checked.
+// Clears the canvas, sizes it as the project's size fields say and draws the grid when "Show
+// grid" is checked.
 export function canvasCreate() {
   canvas.clear();
   setDesignSize(project.canvasSize);
-  canvas.selection = false;
   drawGrid();
 }
 
