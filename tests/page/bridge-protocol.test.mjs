@@ -95,7 +95,7 @@ test('a message is checked against its shape', () => {
     ['a member missing', 'mirrorFrame', { connLost: '', PIDValue: '' }, 'registerValue is not text'],
     ['a number for a text', 'mirrorFrame', { ...frame, PIDValue: 5 }, 'PIDValue is not text'],
     ['null for a text', 'mirrorFrame', { ...frame, connLost: null }, 'connLost is not text'],
-    ['a text for a bool', 'saveEnded', { name: 'a.zlp', written: 'true' }, 'written is not bool'],
+    ['a text for a bool', 'fileSaved', { kind: 'project', name: 'a.zlp', written: 'true' }, 'written is not bool'],
     ['no members at all', 'save', {}, null],
     ['an array', 'save', [], 'not an object'],
     ['null', 'save', null, 'not an object'],

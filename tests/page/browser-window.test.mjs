@@ -10,9 +10,7 @@ import { launchBrowser, startPageServer } from './lib/browser.mjs';
 import { openDesigner, dropIcon, until, scriptedDialogs } from './lib/designer.mjs';
 import { hostWrites, setSwitch, drawnText, twelveWords } from './lib/emulator.mjs';
 import { fakeProgram } from './lib/hosts.mjs';
-import {
-  MSG_OPEN_ELSEWHERE, MSG_PROGRAM_ENDED, MSG_CONFIRM_NEW_PROJECT,
-} from '../../page/src/model/messages.js';
+import { MSG_OPEN_ELSEWHERE, MSG_PROGRAM_ENDED } from '../../page/src/model/messages.js';
 
 const suite = {};
 before(async () => {
@@ -357,7 +355,7 @@ const picker = (page) => page.evaluate(() => ({
 }));
 const icons = (text) => JSON.parse(JSON.parse(text).imageListJSON).length;
 
-test('Save asks where once, then writes the same file in place; it counts once the file is closed', () => withWindow(async ({ page, program, dialogs, answers: confirmations }) => {
+test('Save asks where once, then writes the same file in place; it counts once the file is closed', () => withWindow(async ({ page, program, dialogs }) => {
   await connected(program);
   await dropIcon(page, 'IconSeven', { x: 60, y: 60 });
   await page.click('#imgSaveProject');
@@ -394,10 +392,12 @@ test('Save asks where once, then writes the same file in place; it counts once t
     [[files[1].name, ['.h']], [files[2].name, ['.h']]]);
   assert.match(files[1].contents, /#define/);
 
-  // A new project has no file yet: its first save asks again.
-  confirmations.push(true);
+  // A new project (the saved one is lost by nothing: no question) has no file yet: its first
+  // save asks again.
+  const asked = dialogs.length;
   await page.click('#imgCreateProject');
-  assert.equal(dialogs.at(-1).message, MSG_CONFIRM_NEW_PROJECT);
+  await until(async () => (await page.evaluate(() => window.zelPage.project.imageList.length)) === 0, 'the new project');
+  assert.equal(dialogs.length, asked);
   await page.click('#imgSaveProject');
   await until(async () => (await picker(page)).calls.length === 4, 'the picker asked again');
   assert.equal((await picker(page)).calls[3].suggestedName, 'Project Name.zlp');

@@ -18,7 +18,7 @@ export const CANCELLED = 'cancelled';
 // What each kind of file is, for the pickers: its description and the extensions it takes.
 export const FILE_KINDS = Object.freeze({
   project: [{ description: 'ZelTool - SegView project', accept: { 'text/plain': ['.zlp'] } }],
-  header: [{ description: 'C header file', accept: { 'text/plain': ['.h', '.H'] } }],
+  header: [{ description: 'C header file', accept: { 'text/plain': ['.h'] } }],
   picture: [
     { description: 'SVG picture', accept: { 'image/svg+xml': ['.svg'] } },
     { description: 'PNG picture', accept: { 'image/png': ['.png'] } },
