@@ -109,3 +109,12 @@ test('a message is checked against its shape', () => {
   ];
   for (const [name, type, message, problem] of cases) assert.equal(membersProblem(shape(type), message), problem, name);
 });
+
+test('the page\'s list of recent projects keeps as many as the GTK window\'s Open Recent', {
+  skip: existsSync(join(ROOT, 'app', 'project')) ? false : 'the host (app/) is not in this tree',
+}, async () => {
+  const { RECENT_PROJECTS } = await import('../../page/src/model/limits.js');
+  const host = /kRecentProjects = (\d+);/.exec(readFileSync(join(ROOT, 'app', 'project', 'file_places.h'), 'utf8'));
+  assert.ok(host, 'the host names its number');
+  assert.equal(RECENT_PROJECTS, Number(host[1]));
+});

@@ -6,7 +6,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launchBrowser, startPageServer } from './lib/browser.mjs';
+import { join } from 'node:path';
+import { launchBrowser, startPageServer, ROOT } from './lib/browser.mjs';
 import { openDesigner, dropIcon, until, scriptedDialogs } from './lib/designer.mjs';
 import { hostWrites, setSwitch, drawnText, twelveWords } from './lib/emulator.mjs';
 import { fakeProgram } from './lib/hosts.mjs';
@@ -54,16 +55,34 @@ function stubSavePicker() {
   };
 }
 
-// Opens the browser window's page with a fake program; `picker`: 'stub' (stubSavePicker) or
-// 'none' (a browser without one). Runs `body({ page, program, dialogs, answers, ... })`, then
-// checks that the page raised no script error.
+// Pickers that give real files of the browser's own private file system (which a headless
+// browser has, where it shows no picker): the open picker gives the file window.zelTestOpen
+// names, the save picker the file of the suggested name; window.zelTestPicks counts both.
+function privateFilePickers() {
+  window.zelTestPicks = { open: 0, save: 0 };
+  const folder = () => navigator.storage.getDirectory();
+  window.showOpenFilePicker = async () => {
+    window.zelTestPicks.open++;
+    return [await (await folder()).getFileHandle(window.zelTestOpen)];
+  };
+  window.showSaveFilePicker = async (options) => {
+    window.zelTestPicks.save++;
+    return (await folder()).getFileHandle(options.suggestedName, { create: true });
+  };
+}
+
+// Opens the browser window's page with a fake program; `picker`: 'stub' (stubSavePicker),
+// 'private' (privateFilePickers) or 'none' (a browser without pickers). Runs `body({ page,
+// program, dialogs, answers, ... })`, then checks that the page raised no script error.
 async function withWindow(body, { picker = 'none', onConnection } = {}) {
   const program = fakeProgram({ onConnection });
   const dialogs = scriptedDialogs();
   const opened = await openDesigner(suite.browser, suite.server, {
     answerDialog: dialogs.answerDialog,
     prepare: async (page) => {
+      await page.addInitScript(() => { delete window.showOpenFilePicker; });
       if (picker === 'stub') await page.addInitScript(stubSavePicker);
+      else if (picker === 'private') await page.addInitScript(privateFilePickers);
       else await page.addInitScript(() => { delete window.showSaveFilePicker; });
       await program.prepare(page);
     },
@@ -439,3 +458,68 @@ test('without a save picker, Save downloads the file and counts it saved once of
   assert.equal(icons(readFileSync(await download.path(), 'utf8')), 1);
   await until(() => !lastState(program).unsaved, 'the saved project');
 }));
+
+// A file of the browser's private file system: written, or read.
+const writePrivateFile = (page, name, text) => page.evaluate(async ([name, text]) => {
+  const file = await (await navigator.storage.getDirectory()).getFileHandle(name, { create: true });
+  const stream = await file.createWritable();
+  await stream.write(text);
+  await stream.close();
+}, [name, text]);
+const readPrivateFile = (page, name) => page.evaluate(async (name) =>
+  (await (await (await navigator.storage.getDirectory()).getFileHandle(name)).getFile()).text(), name);
+const iconCount = (page) => page.evaluate(() => window.zelPage.project.imageList.length);
+
+test('New and Load with unsaved changes ask in a page dialog: Cancel keeps, Discard goes on, Save saves first', () => withWindow(async ({ page, program, dialogs }) => {
+  await connected(program);
+  await dropIcon(page, 'IconSeven', { x: 60, y: 60 });
+  await page.click('#imgCreateProject');
+  await page.locator('#saveQuestion').waitFor();
+  assert.equal(await page.textContent('#saveQuestionText'), 'Save changes to the project "Project Name" before starting a new project?');
+  assert.deepEqual(await page.locator('#saveQuestion .pageDialogButton').allTextContents(), ['Discard', 'Cancel', 'Save']);
+  await page.click('#saveQuestionCancel');
+  assert.equal(await iconCount(page), 1);
+  await page.click('#imgCreateProject');
+  await page.click('#saveQuestionDiscard');
+  await until(async () => (await iconCount(page)) === 0, 'the new project');
+
+  // Save: the file is written first (the picker asks where), then the chooser opens.
+  await dropIcon(page, 'IconSeven', { x: 60, y: 60 });
+  await writePrivateFile(page, 'other.zlp', readFileSync(join(ROOT, 'examples', 'demo_clock.zlp'), 'utf8'));
+  await page.evaluate(() => { window.zelTestOpen = 'other.zlp'; });
+  await page.click('#imgLoadProject');
+  await page.keyboard.press('Enter'); // Save, the question's default
+  await until(async () => (await page.textContent('#projectName')) === 'Demo clock', 'the other project');
+  assert.equal(icons(await readPrivateFile(page, 'Project Name.zlp')), 1, 'saved before');
+  assert.deepEqual(await page.evaluate(() => window.zelTestPicks), { open: 1, save: 1 });
+  assert.deepEqual(dialogs, []);
+}, { picker: 'private' }));
+
+test('a project opened through the file picker saves back to its file, and Recent opens it again', () => withWindow(async ({ page, program }) => {
+  await connected(program);
+  await writePrivateFile(page, 'demo_clock.zlp', readFileSync(join(ROOT, 'examples', 'demo_clock.zlp'), 'utf8'));
+  await page.evaluate(() => { window.zelTestOpen = 'demo_clock.zlp'; });
+  await page.click('#imgLoadProject');
+  await until(async () => (await page.textContent('#projectName')) === 'Demo clock', 'the project');
+  await page.keyboard.press('Control+A'); // nothing of the designer: the page's own
+  await page.evaluate(() => {
+    const { canvas, project } = window.zelPage;
+    canvas.setActiveObject(project.imageList[0].group);
+  });
+  await page.keyboard.press('ArrowUp');
+  await until(() => lastState(program).unsaved, 'the change');
+  await page.keyboard.press('Control+S');
+  await until(() => !lastState(program).unsaved, 'saved');
+  assert.equal(JSON.parse(JSON.parse(await readPrivateFile(page, 'demo_clock.zlp')).imageListJSON)[0].top, 149);
+  assert.deepEqual(await page.evaluate(() => window.zelTestPicks), { open: 1, save: 0 }, 'written in place');
+  assert.equal(await page.textContent('#confirmation'), 'Saved as demo_clock.zlp');
+
+  await page.click('#imgCreateProject');
+  await until(async () => (await iconCount(page)) === 0, 'the new project');
+  await page.click('#recentButton');
+  await page.locator('#recentProjects').waitFor();
+  assert.deepEqual(await page.locator('#recentProjects .recentList button').allTextContents(), ['demo_clock.zlp']);
+  await page.click('#recentProject0');
+  await until(async () => (await page.textContent('#projectName')) === 'Demo clock', 'the recent project');
+  assert.equal((await page.evaluate(() => window.zelPage.project.imageList[0].top)), 149);
+}, { picker: 'private' }));

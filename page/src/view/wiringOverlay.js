@@ -8,10 +8,9 @@ import { getCanvas, renderCanvas } from './canvas.js';
 import { drawingOfPath } from './canvasObjects.js';
 import { isEmulatorMode } from './board.js';
 import { getConvertedCom, getConvertedSeg } from './dataTable.js';
+import { COLOR_WIRING_LABEL, COLOR_WIRING_UNWIRED } from '../model/colours.js';
 
 export const WIRING_SHOWN = Object.freeze({ none: '', mcu: 'mcu', glass: 'glass' });
-export const LABEL_COLOUR = '#6A1B9A';
-export const UNWIRED_COLOUR = '#E53935';
 const FONT = 'bold 10px sans-serif';
 
 function shown() {
@@ -33,12 +32,12 @@ function drawLabel(ctx, at, text) {
   const width = ctx.measureText(text).width + 4;
   ctx.fillStyle = 'rgba(255, 255, 255, 0.85)';
   ctx.fillRect(at.x - width / 2, at.y - 7, width, 14);
-  ctx.fillStyle = LABEL_COLOUR;
+  ctx.fillStyle = COLOR_WIRING_LABEL;
   ctx.fillText(text, at.x, at.y);
 }
 
 function drawUnwired(ctx, at) {
-  ctx.fillStyle = UNWIRED_COLOUR;
+  ctx.fillStyle = COLOR_WIRING_UNWIRED;
   ctx.beginPath();
   ctx.arc(at.x, at.y, 6, 0, 2 * Math.PI);
   ctx.fill();
