@@ -143,7 +143,8 @@ GtkWidget* CMainFrame::CreateFileMenu(GtkAccelGroup* keys) {
     gtk_menu_set_accel_group(GTK_MENU(menu), keys);
     for (const FileItem& entry : kFileItems) {
         const std::string_view label = entry.label;
-        if (label == "Save _As..." || label == "_Quit") {
+        // Groups: opening, saving, the files made from the project, quitting.
+        if (label == "_Save" || label == "Generate _header" || label == "_Quit") {
             gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
         }
         GtkWidget* item = gtk_menu_item_new_with_mnemonic(entry.label);

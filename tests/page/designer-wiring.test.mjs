@@ -85,19 +85,24 @@ test('the wiring on the glass: each segment\'s COM and SEG written over it, unwi
     return count;
   }, colour);
   await load(page, DEMO, 'Demo clock');
-  const shown = async (value) => {
-    await page.selectOption('#wiringOverlay', value);
+  const shown = async (on, side = 'mcu') => {
+    await page.selectOption('#wiringSide', side);
+    await page.setChecked('#showWiring', on);
     await page.waitForTimeout(100);
     return { labels: await pixelsOf(LABEL_COLOUR), unwired: await pixelsOf(UNWIRED_COLOUR) };
   };
-  assert.deepEqual(await shown(''), { labels: 0, unwired: 0 });
-  const wired = await shown('mcu');
+  assert.deepEqual(await shown(false), { labels: 0, unwired: 0 });
+  const wired = await shown(true);
   assert.ok(wired.labels > 500 && wired.unwired === 0, JSON.stringify(wired));
   // The glass's numbers: the same, until the conversion table gives others.
-  assert.ok((await shown('glass')).labels > 500);
+  assert.ok((await shown(true, 'glass')).labels > 500);
   await load(page, demoUnwired(), 'Demo clock');
-  const unwired = await shown('mcu');
+  const unwired = await shown(true);
   assert.ok(unwired.labels === 0 && unwired.unwired > 500, JSON.stringify(unwired));
+  // Emulator Mode shows the lit glass alone.
+  await page.click('.switch .slider');
+  await page.waitForTimeout(200);
+  assert.equal(await pixelsOf(UNWIRED_COLOUR), 0);
 }));
 
 test('a pin configuration for another part asks first: Cancel changes nothing, OK takes its part and pins', () => withDesigner(async ({ page, answers, dialogs }) => {

@@ -10,8 +10,8 @@ import { join, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { request } from 'node:http';
 import {
-  BrowserWindowProgram, launchBrowser, openWindow, chooseThrough, darkCanvasPixels, pickerSavingTo, withoutPicker,
-  haveBrowserWindow, waitFor, sleep, MAIN_TITLE,
+  BrowserWindowProgram, launchBrowser, openWindow, chooseThrough, darkCanvasPixels, pickerSavingTo, pickerOpening,
+  withoutPicker, haveBrowserWindow, waitFor, sleep, MAIN_TITLE,
 } from './lib/browser-window.mjs';
 import { ROOT } from './lib/webdriver.mjs';
 import { makeDesktop } from './lib/desktop.mjs';
@@ -68,14 +68,14 @@ test('the page comes from the printed address; the About panel shows the version
   });
 });
 
-test('Load project through its button and the browser\'s chooser: the demo is drawn and named in the title', { skip }, async () => {
+test('Load project through its button and the browser\'s file picker: the demo is drawn and named in the title', { skip }, async () => {
   await withWindow(async (program, { page, dialogs }) => {
     const empty = await darkCanvasPixels(page);
-    await chooseThrough(page, 'imgLoadProject', join(folder, 'demo_clock.zlp'));
+    await page.click('#imgLoadProject');
     await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the title with the project' });
     await waitFor(async () => (await darkCanvasPixels(page)) > empty + 1000, { what: 'the demo drawn' });
-    assert.ok(dialogs.every((dialog) => dialog.type === 'confirm'), JSON.stringify(dialogs));
-  });
+    assert.deepEqual(dialogs, [], 'nothing unsaved: nothing asked');
+  }, { prepare: (page) => pickerOpening(page, join(folder, 'demo_clock.zlp')) });
 });
 
 test('a project named on the command line opens with the page; a refused file says why in the browser\'s dialog', { skip }, async () => {
@@ -83,11 +83,11 @@ test('a project named on the command line opens with the page; a refused file sa
     await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the project from the command line' });
   }, { args: ['demo_clock.zlp'] });
   await withWindow(async (program, { page, dialogs }) => {
-    await chooseThrough(page, 'imgLoadProject', join(folder, 'broken.zlp'));
+    await page.click('#imgLoadProject');
     await waitFor(() => dialogs.some((dialog) => dialog.type === 'alert'), { what: 'the message' });
     assert.match(dialogs.find((dialog) => dialog.type === 'alert').message, /This project file cannot be read/);
     assert.equal(await page.title(), MAIN_TITLE, 'nothing changed');
-  });
+  }, { prepare: (page) => pickerOpening(page, join(folder, 'broken.zlp')) });
 });
 
 test('SVG and PinConfig through the chooser; Save writes the project in place, a second time without asking', { skip }, async () => {
@@ -114,8 +114,12 @@ test('SVG and PinConfig through the chooser; Save writes the project in place, a
   }, { prepare: (page) => pickerSavingTo(page, target) });
 });
 
-test('without a save picker, Save and Generate header are downloads of the files the designer writes', { skip }, async () => {
+test('without file pickers, Load is the browser\'s chooser, Save and Generate header are downloads of the files the designer writes', { skip }, async () => {
   await withWindow(async (program, { page }) => {
+    await chooseThrough(page, 'imgLoadProject', join(folder, 'demo_clock.zlp'));
+    await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the project from the chooser' });
+    await page.click('#imgCreateProject');
+    await waitFor(async () => (await page.title()) === MAIN_TITLE, { what: 'a new project' });
     const [project] = await Promise.all([page.waitForEvent('download'), page.click('#imgSaveProject')]);
     assert.equal(project.suggestedFilename(), 'Project Name.zlp');
     await project.saveAs(join(folder, 'downloaded.zlp'));
@@ -151,9 +155,9 @@ test('a second tab is told the program is open elsewhere; the first one goes on'
     await second.goto(new URL('/', program.address).href);
     await second.locator('#elsewhereNotice').waitFor({ timeout: 10000 });
     assert.match(await second.textContent('#elsewhereNotice'), /open in another tab or window/);
-    await chooseThrough(page, 'imgLoadProject', join(folder, 'demo_clock.zlp'));
+    await page.click('#imgLoadProject');
     await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the first tab at work' });
-  });
+  }, { prepare: (page) => pickerOpening(page, join(folder, 'demo_clock.zlp')) });
 });
 
 // One HTTP request to the program with the given Host and cookie: its status.

@@ -10,15 +10,16 @@ import { isEmulatorMode } from './board.js';
 import { getConvertedCom, getConvertedSeg } from './dataTable.js';
 import { COLOR_WIRING_LABEL, COLOR_WIRING_UNWIRED } from '../model/colours.js';
 
-export const WIRING_SHOWN = Object.freeze({ none: '', mcu: 'mcu', glass: 'glass' });
+// Whose numbers the labels show: the MCU's lines, or the glass's (the conversion table's).
+export const WIRING_SIDE = Object.freeze({ mcu: 'mcu', glass: 'glass' });
 const FONT = 'bold 10px sans-serif';
 
 function shown() {
-  return document.getElementById('wiringOverlay')?.value ?? WIRING_SHOWN.none;
+  return document.getElementById('showWiring')?.checked === true;
 }
 
 function labelOf(cell, side) {
-  if (side === WIRING_SHOWN.glass) return `C${getConvertedCom(cell.com)} S${getConvertedSeg(cell.seg)}`;
+  if (side === WIRING_SIDE.glass) return `C${getConvertedCom(cell.com)} S${getConvertedSeg(cell.seg)}`;
   return `C${cell.com} S${cell.seg}`;
 }
 
@@ -46,8 +47,8 @@ function drawUnwired(ctx, at) {
 }
 
 function drawWiring({ ctx } = {}) {
-  const side = shown();
-  if (!ctx || side === WIRING_SHOWN.none || isEmulatorMode()) return;
+  if (!ctx || !shown() || isEmulatorMode()) return;
+  const side = document.getElementById('wiringSide').value;
   const canvas = getCanvas();
   ctx.save();
   ctx.font = FONT;
@@ -68,5 +69,5 @@ function drawWiring({ ctx } = {}) {
 
 export function bindWiringOverlay() {
   getCanvas().on('after:render', drawWiring);
-  document.getElementById('wiringOverlay').addEventListener('change', renderCanvas);
+  for (const id of ['showWiring', 'wiringSide']) document.getElementById(id).addEventListener('change', renderCanvas);
 }
