@@ -201,3 +201,38 @@ export async function pickerOpening(page, path) {
     };
   }, path.split('/').pop());
 }
+
+// A save picker that stands in for the browser's own and writes into the folder `folder` on disk:
+// each file under the next name of window.zelTestSaveAs (set by the test), else under the name
+// the page suggests. Records each name it gave in window.zelTestSaved.
+export async function pickerSavingInto(page, folder) {
+  const { writeFileSync } = await import('node:fs');
+  const { join, basename } = await import('node:path');
+  await page.exposeBinding('zelTestWriteInto', (_source, name, base64) => writeFileSync(join(folder, basename(name)), Buffer.from(base64, 'base64')));
+  await page.addInitScript(() => {
+    window.zelTestSaveAs = [];
+    window.zelTestSaved = [];
+    const base64 = async (data) => {
+      const bytes = new Uint8Array(await new Blob([data]).arrayBuffer());
+      let binary = '';
+      for (const byte of bytes) binary += String.fromCharCode(byte);
+      return btoa(binary);
+    };
+    window.showSaveFilePicker = async (options) => {
+      const name = window.zelTestSaveAs.shift() ?? options.suggestedName;
+      window.zelTestSaved.push(name);
+      return {
+        kind: 'file',
+        name,
+        async createWritable() {
+          const parts = [];
+          return {
+            async write(data) { parts.push(data); },
+            async close() { await window.zelTestWriteInto(name, await base64(new Blob(parts))); },
+            async abort() {},
+          };
+        },
+      };
+    };
+  });
+}
