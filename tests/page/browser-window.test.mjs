@@ -7,7 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchBrowser, startPageServer, ROOT } from './lib/browser.mjs';
+import { launchBrowser, startPageServer, privateFilePickers, ROOT } from './lib/browser.mjs';
 import { openDesigner, dropIcon, until, scriptedDialogs } from './lib/designer.mjs';
 import { hostWrites, setSwitch, drawnText, twelveWords } from './lib/emulator.mjs';
 import { fakeProgram } from './lib/hosts.mjs';
@@ -52,22 +52,6 @@ function stubSavePicker() {
         };
       },
     };
-  };
-}
-
-// Pickers that give real files of the browser's own private file system (which a headless
-// browser has, where it shows no picker): the open picker gives the file window.zelTestOpen
-// names, the save picker the file of the suggested name; window.zelTestPicks counts both.
-function privateFilePickers() {
-  window.zelTestPicks = { open: 0, save: 0 };
-  const folder = () => navigator.storage.getDirectory();
-  window.showOpenFilePicker = async () => {
-    window.zelTestPicks.open++;
-    return [await (await folder()).getFileHandle(window.zelTestOpen)];
-  };
-  window.showSaveFilePicker = async (options) => {
-    window.zelTestPicks.save++;
-    return (await folder()).getFileHandle(options.suggestedName, { create: true });
   };
 }
 

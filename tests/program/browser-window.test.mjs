@@ -15,6 +15,7 @@ import {
   pickerSavingInto, withoutPicker, haveBrowserWindow, waitFor, sleep, MAIN_TITLE,
 } from './lib/browser-window.mjs';
 import { ROOT } from './lib/webdriver.mjs';
+import { privateFilePickers } from '../page/lib/browser.mjs';
 import { makeDesktop } from './lib/desktop.mjs';
 
 const skip = haveBrowserWindow() ? false : 'needs a built zel-segview and Debian\'s chromium';
@@ -333,4 +334,30 @@ test('the project\'s file and the glass in the browser window: Ctrl+S in place, 
     await pickerOpening(page, unwired);
     await pickerSavingInto(page, folder);
   } });
+});
+
+test('Recent lists the projects opened and saved through the file pickers, and opens one again', { skip }, async () => {
+  await withWindow(async (program, { page }) => {
+    // The project as a file of the browser's own (a headless browser shows no picker: the
+    // pickers hand out files of the browser's private file system).
+    await page.evaluate(async (text) => {
+      const file = await (await navigator.storage.getDirectory()).getFileHandle('demo_clock.zlp', { create: true });
+      const stream = await file.createWritable();
+      await stream.write(text);
+      await stream.close();
+      window.zelTestOpen = 'demo_clock.zlp';
+    }, readFileSync(join(ROOT, 'examples', 'demo_clock.zlp'), 'utf8'));
+    await page.click('#imgLoadProject');
+    await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the project' });
+    await page.click('#imgSaveProjectAs');
+    await waitFor(async () => (await page.evaluate(() => window.zelTestPicks.save)) === 1, { what: 'saved as' });
+    await page.click('#imgCreateProject');
+    await waitFor(async () => (await page.title()) === MAIN_TITLE, { what: 'a new project' });
+    await page.click('#recentButton');
+    await page.locator('#recentProjects').waitFor();
+    assert.deepEqual(await page.locator('#recentProjects .recentList button').allTextContents(), ['Demo clock.zlp', 'demo_clock.zlp']);
+    await page.click('#recentProject1');
+    await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the recent project' });
+    assert.deepEqual(await page.evaluate(() => window.zelTestPicks), { open: 1, save: 1 });
+  }, { prepare: (page) => page.addInitScript(privateFilePickers) });
 });
