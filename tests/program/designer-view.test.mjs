@@ -13,9 +13,9 @@ import { probePageLayout, mainTitle, withPageProgram, loadProjectThrough } from 
 const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
 const DEMO_TITLE = `Demo clock - ${MAIN_TITLE}`;
 // The keyboard stops checked on the way, in the page's order.
-const STOPS = ['imgModifyProjName', 'modeSwitch', 'imgCreateProject', 'imgSaveProject', 'imgLoadProject',
-  'imgGenerateHeaderFile', 'imgLoadPinconfig', 'imgAddSVG', 'imgset', 'imgCopy', 'imgPaste', 'imgDeleteIcon',
-  'canvasDiv', 'tableDiv'];
+const STOPS = ['imgModifyProjName', 'modeSwitch', 'imgCreateProject', 'imgSaveProject', 'imgSaveProjectAs',
+  'imgLoadProject', 'imgGenerateHeaderFile', 'imgLoadPinconfig', 'imgExportPicture', 'imgAddSVG', 'imgset', 'imgCopy',
+  'imgPaste', 'imgDeleteIcon', 'imgWireTable', 'canvasDiv', 'tableDiv'];
 let layout;
 let folder;
 

@@ -83,7 +83,8 @@ test('an existing file is replaced only after the user agrees', { skip }, async 
 
 test('cancelling the save dialog writes nothing', { skip }, async () => {
   await session.execute("window.prompt = () => 'Never'; document.getElementById('imgModifyProjName').click();");
-  await session.click('#imgSaveProject');
+  // The project has its file now (the first test saved it): Save As is what asks.
+  await session.click('#imgSaveProjectAs');
   await keysInto(SAVE_TITLE, 'Escape');
   await waitFor(() => !findWindow(SAVE_TITLE), { what: 'the dialog to close' });
   await sleep(500);
