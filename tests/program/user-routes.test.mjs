@@ -56,7 +56,7 @@ async function saveThrough(program, page, button, file) {
   return readFileSync(join(folder, file));
 }
 
-test('Load project through its button, question and chooser: the demo is drawn and named in the title', { skip }, async () => {
+test('Load project through its button and the program\'s chooser: the demo is drawn and named in the title', { skip }, async () => {
   await withProgram(async (program, page) => {
     const empty = page.darkCanvasPixels();
     await loadProject(program, page, 'demo_clock.zlp');
