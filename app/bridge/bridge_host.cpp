@@ -48,6 +48,22 @@ void CBridgeHost::OnPageMessage(std::string_view text) {
         const auto offered = SaveAnswerOf(members);
         if (!offered) return Ignored(kSaveAnswer);
         if (m_window.saveAnswer) m_window.saveAnswer(*offered);
+    } else if (message->type == kSaveFile) {
+        const auto request = SaveFileOf(members);
+        if (!request) return Ignored(kSaveFile);
+        if (m_window.saveFile) m_window.saveFile(*request);
+    } else if (message->type == kOpenFile) {
+        const auto recent = OpenFileOf(members);
+        if (!recent) return Ignored(kOpenFile);
+        if (m_window.openFile) m_window.openFile(*recent);
+    } else if (message->type == kProjectOpened) {
+        const auto loaded = ProjectOpenedOf(members);
+        if (!loaded) return Ignored(kProjectOpened);
+        if (m_window.projectOpened) m_window.projectOpened(*loaded);
+    } else if (message->type == kAskToSave) {
+        const auto question = AskToSaveOf(members);
+        if (!question) return Ignored(kAskToSave);
+        if (m_window.askToSave) m_window.askToSave(*question);
     } else if (message->type == kAdapterPointed) {
         const auto index = AdapterPointedOf(members);
         if (!index) return Ignored(kAdapterPointed);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/bridge/bridge_carrier.h"
+#include "app/bridge/bridge_messages.h"
 #include "app/bridge/bridge_outbox.h"
 #include "app/bridge/frame_publisher.h"
 #include "app/bridge/page_adapter_dialog.h"
@@ -21,9 +22,15 @@ namespace zel::bridge {
 class CBridgeHost {
 public:
     // What the window around the page hears of it.
+    // A window that keeps no files of its own (the browser window, where the page keeps them)
+    // leaves the file hooks empty: such messages are then ignored.
     struct Window {
         std::function<void(const ProjectState&)> projectState;  // each state the page reports
         std::function<void(bool offered)> saveAnswer;            // the page's answer to Save()
+        std::function<void(const SaveFileRequest&)> saveFile;    // a file to save
+        std::function<void(bool recent)> openFile;               // a project to open
+        std::function<void(bool loaded)> projectOpened;          // whether the page took it
+        std::function<void(const SaveQuestionTexts&)> askToSave;  // the question about unsaved changes
     };
 
     // `nativeDialog` is the window's own adapter choice (the GTK dialog); without one the choice

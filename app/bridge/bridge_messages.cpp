@@ -33,6 +33,12 @@ std::optional<bool> Bool(const json& members, const char* name) {
     return member->get<bool>();
 }
 
+std::optional<std::string> String(const json& members, const char* name) {
+    const json* member = Member(members, name);
+    if (member == nullptr || !member->is_string()) return std::nullopt;
+    return member->get<std::string>();
+}
+
 // A whole number that fits an int (JSON has only one number type: 2.0 is 2, 2.5 is none).
 std::optional<int> Int(const json& members, const char* name) {
     const json* member = Member(members, name);
@@ -74,10 +80,23 @@ std::string OpenProjectMessage(std::string_view name, std::string_view text, std
 
 std::string SaveMessage() { return Text(Message(kSave)); }
 
-std::string SaveEndedMessage(std::string_view name, bool written) {
-    json message = Message(kSaveEnded);
+std::string FileSavedMessage(std::string_view kind, std::string_view name, bool written) {
+    json message = Message(kFileSaved);
+    message["kind"] = kind;
     message["name"] = name;
     message["written"] = written;
+    return Text(message);
+}
+
+std::string SaveQuestionAnswerMessage(std::string_view answer) {
+    json message = Message(kSaveQuestionAnswer);
+    message["answer"] = answer;
+    return Text(message);
+}
+
+std::string MenuCommandMessage(std::string_view command) {
+    json message = Message(kMenuCommand);
+    message["command"] = command;
     return Text(message);
 }
 
@@ -138,6 +157,31 @@ std::optional<ModeSwitch> ModeSwitchOf(const json& members) {
 }
 
 std::optional<bool> SaveAnswerOf(const json& members) { return Bool(members, "offered"); }
+
+std::optional<SaveFileRequest> SaveFileOf(const json& members) {
+    auto kind = String(members, "kind");
+    auto name = String(members, "name");
+    auto text = String(members, "text");
+    auto png = String(members, "png");
+    const auto saveAs = Bool(members, "saveAs");
+    if (!kind || !name || !text || !png || !saveAs) return std::nullopt;
+    return SaveFileRequest{std::move(*kind), std::move(*name), std::move(*text), std::move(*png), *saveAs};
+}
+
+std::optional<bool> OpenFileOf(const json& members) { return Bool(members, "recent"); }
+
+std::optional<bool> ProjectOpenedOf(const json& members) { return Bool(members, "loaded"); }
+
+std::optional<SaveQuestionTexts> AskToSaveOf(const json& members) {
+    auto question = String(members, "question");
+    auto detail = String(members, "detail");
+    auto save = String(members, "save");
+    auto discard = String(members, "discard");
+    auto cancel = String(members, "cancel");
+    if (!question || !detail || !save || !discard || !cancel) return std::nullopt;
+    return SaveQuestionTexts{std::move(*question), std::move(*detail), std::move(*save), std::move(*discard),
+                             std::move(*cancel)};
+}
 
 std::optional<int> AdapterPointedOf(const json& members) { return Int(members, "index"); }
 

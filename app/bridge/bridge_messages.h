@@ -19,7 +19,9 @@ namespace zel::bridge {
 std::string MirrorFrameMessage(const MirrorFrame& frame);
 std::string OpenProjectMessage(std::string_view name, std::string_view text, std::string_view failure);
 std::string SaveMessage();
-std::string SaveEndedMessage(std::string_view name, bool written);
+std::string FileSavedMessage(std::string_view kind, std::string_view name, bool written);
+std::string SaveQuestionAnswerMessage(std::string_view answer);
+std::string MenuCommandMessage(std::string_view command);
 std::string AdapterChoiceMessage(const ZelLinkSelectContent& content);
 std::string AdapterChoiceClosedMessage();
 std::string WindowTitleMessage(std::string_view title);
@@ -43,6 +45,30 @@ struct ModeSwitch {
 };
 std::optional<ModeSwitch> ModeSwitchOf(const nlohmann::json& members);
 std::optional<bool> SaveAnswerOf(const nlohmann::json& members);
+// A file the page asks the program to save: its kind ("project", "header", "picture"), the name
+// to propose, its text, a picture's PNG in base64, and whether to ask where although the project
+// has its file.
+struct SaveFileRequest {
+    std::string kind;
+    std::string name;
+    std::string text;
+    std::string png;
+    bool saveAs = true;
+};
+std::optional<SaveFileRequest> SaveFileOf(const nlohmann::json& members);
+// openFile: whether the project chosen in Open Recent is meant (else the chooser's).
+std::optional<bool> OpenFileOf(const nlohmann::json& members);
+// projectOpened: whether the page took the project of the last openProject.
+std::optional<bool> ProjectOpenedOf(const nlohmann::json& members);
+// askToSave: the question about unsaved changes and its three buttons' texts.
+struct SaveQuestionTexts {
+    std::string question;
+    std::string detail;
+    std::string save;
+    std::string discard;
+    std::string cancel;
+};
+std::optional<SaveQuestionTexts> AskToSaveOf(const nlohmann::json& members);
 std::optional<int> AdapterPointedOf(const nlohmann::json& members);
 struct AdapterAnswer {
     int index = -1;

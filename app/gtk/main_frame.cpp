@@ -3,12 +3,49 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/bridge/bridge_messages.h"
 #include "app/dialogs/string_table.h"
+#include "app/gtk/project_opener.h"
+#include "app/project/file_places.h"
 
 namespace zel {
 namespace {
 
-enum SaveAnswer { kSave = GTK_RESPONSE_YES, kDiscard = GTK_RESPONSE_NO };
+// The File menu: each item's label, keys (0: none) and the page's route it runs.
+struct FileItem {
+    const char* label;
+    guint key;
+    GdkModifierType modifiers;
+    const char* command;  // menuCommand; null: Open Recent's submenu, or Quit
+};
+constexpr GdkModifierType kCtrl = GDK_CONTROL_MASK;
+constexpr GdkModifierType kCtrlShift = static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+const FileItem kFileItems[] = {
+    {"_New", GDK_KEY_n, kCtrl, "new"},
+    {"_Open...", GDK_KEY_o, kCtrl, "open"},
+    {"Open _Recent", 0, kCtrl, nullptr},
+    {"_Save", GDK_KEY_s, kCtrl, "save"},
+    {"Save _As...", GDK_KEY_s, kCtrlShift, "saveAs"},
+    {"Generate _header", 0, kCtrl, "header"},
+    {"_Export picture...", 0, kCtrl, "picture"},
+    {"_Quit", GDK_KEY_q, kCtrl, nullptr},
+};
+constexpr const char* kCommandKey = "zel-command";
+
+// The question on closing: its texts as the program's own.
+bridge::SaveQuestionTexts CloseQuestion(const std::string& projectName) {
+    return {"Save changes to the project \"" + projectName + "\" before closing?",
+            "If you close without saving, the changes are lost.", "_Save", "Close _without Saving", "_Cancel"};
+}
+
+const char* AnswerText(SaveAnswer answer) {
+    switch (answer) {
+        case SaveAnswer::Save: return "save";
+        case SaveAnswer::Discard: return "discard";
+        case SaveAnswer::Cancel: break;
+    }
+    return "cancel";
+}
 
 // Destroys `window` from the main loop: the caller may be running inside something the
 // destruction frees (the project watch's listener).
@@ -38,14 +75,21 @@ CMainFrame::CMainFrame(GtkApplication* app, std::unique_ptr<CZelSegViewView> vie
     gtk_widget_show_all(box);
 
     m_project = std::make_unique<CProjectWatch>([this](const ProjectState& state) { OnProjectState(state); });
-    m_view->SetWindow(m_project->Hooks());
+    m_files = std::make_unique<CProjectFiles>(m_window, [this](const std::string& message) { SendToPage(message); });
+    m_question = std::make_unique<CSaveQuestion>(m_window);
+    bridge::CBridgeHost::Window hooks = m_project->Hooks();
+    hooks.saveFile = [this](const bridge::SaveFileRequest& request) { m_files->Save(request); };
+    hooks.openFile = [this](bool recent) { m_files->Open(recent); };
+    hooks.projectOpened = [this](bool loaded) { m_files->Opened(loaded); };
+    hooks.askToSave = [this](const bridge::SaveQuestionTexts& texts) { AskPageQuestion(texts); };
+    m_view->SetWindow(std::move(hooks));
     g_signal_connect(m_window, "destroy", G_CALLBACK(&CMainFrame::OnDestroy), this);
     g_signal_connect(m_window, "delete-event", G_CALLBACK(&CMainFrame::OnDeleteEvent), this);
     g_signal_connect(m_view->WebView(), "close", G_CALLBACK(&CMainFrame::OnWebViewClose), this);
 }
 
 CMainFrame::~CMainFrame() {
-    if (m_saveQuestion != nullptr) gtk_widget_destroy(m_saveQuestion);
+    m_question.reset();
     m_project.reset();
     if (m_view) g_signal_handlers_disconnect_by_data(m_view->WebView(), this);
     if (m_window != nullptr) {
@@ -76,8 +120,13 @@ void CMainFrame::FitToScreen() {
 }
 
 GtkWidget* CMainFrame::CreateMenuBar() {
-    // Menu 1001: one popup "&Help" with one item "&About...", which the application handles.
+    // Menu 1001: "&File" with the page's file routes, and "&Help" with "&About...", which the
+    // application handles.
+    GtkAccelGroup* keys = gtk_accel_group_new();
+    gtk_window_add_accel_group(m_window, keys);
     GtkWidget* menuBar = gtk_menu_bar_new();
+    gtk_menu_shell_append(GTK_MENU_SHELL(menuBar), CreateFileMenu(keys));
+    g_object_unref(keys);
     GtkWidget* help = gtk_menu_item_new_with_mnemonic("_Help");
     GtkWidget* helpMenu = gtk_menu_new();
     GtkWidget* about = gtk_menu_item_new_with_mnemonic("_About...");
@@ -86,6 +135,73 @@ GtkWidget* CMainFrame::CreateMenuBar() {
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(help), helpMenu);
     gtk_menu_shell_append(GTK_MENU_SHELL(menuBar), help);
     return menuBar;
+}
+
+GtkWidget* CMainFrame::CreateFileMenu(GtkAccelGroup* keys) {
+    GtkWidget* file = gtk_menu_item_new_with_mnemonic("_File");
+    GtkWidget* menu = gtk_menu_new();
+    gtk_menu_set_accel_group(GTK_MENU(menu), keys);
+    for (const FileItem& entry : kFileItems) {
+        const std::string_view label = entry.label;
+        // Groups: opening, saving, the files made from the project, quitting.
+        if (label == "_Save" || label == "Generate _header" || label == "_Quit") {
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+        }
+        GtkWidget* item = gtk_menu_item_new_with_mnemonic(entry.label);
+        if (entry.key != 0) gtk_widget_add_accelerator(item, "activate", keys, entry.key, entry.modifiers, GTK_ACCEL_VISIBLE);
+        if (entry.command != nullptr) {
+            g_object_set_data(G_OBJECT(item), kCommandKey, const_cast<char*>(entry.command));
+            g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* activated, gpointer self) {
+                const auto* command = static_cast<const char*>(g_object_get_data(G_OBJECT(activated), kCommandKey));
+                static_cast<CMainFrame*>(self)->SendToPage(bridge::MenuCommandMessage(command));
+            }), this);
+        } else if (label == "_Quit") {
+            // Quit closes the window as its close button does: unsaved changes are asked about.
+            g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer self) {
+                gtk_window_close(static_cast<CMainFrame*>(self)->m_window);
+            }), this);
+        } else {
+            // Open Recent: the desktop's recent projects, the newest first.
+            GtkRecentFilter* filter = gtk_recent_filter_new();
+            gtk_recent_filter_add_pattern(filter, "*.zlp");
+            GtkWidget* recent = gtk_recent_chooser_menu_new_for_manager(gtk_recent_manager_get_default());
+            GtkRecentChooser* chooser = GTK_RECENT_CHOOSER(recent);
+            gtk_recent_chooser_add_filter(chooser, filter);
+            gtk_recent_chooser_set_limit(chooser, kRecentProjects);
+            gtk_recent_chooser_set_sort_type(chooser, GTK_RECENT_SORT_MRU);
+            gtk_recent_chooser_set_local_only(chooser, TRUE);
+            gtk_recent_chooser_set_show_not_found(chooser, FALSE);
+            gtk_recent_chooser_set_show_tips(chooser, TRUE);
+            g_signal_connect(recent, "item-activated", G_CALLBACK(&CMainFrame::OnRecentChosen), this);
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), recent);
+        }
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    }
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(file), menu);
+    return file;
+}
+
+void CMainFrame::OnRecentChosen(GtkRecentChooser* chooser, gpointer self) {
+    auto* frame = static_cast<CMainFrame*>(self);
+    gchar* uri = gtk_recent_chooser_get_current_uri(chooser);
+    if (uri == nullptr) return;
+    frame->m_files->ChooseRecent(uri);
+    g_free(uri);
+    frame->SendToPage(bridge::MenuCommandMessage("openRecent"));
+}
+
+void CMainFrame::SendToPage(const std::string& message) {
+    if (m_view && m_view->Host() != nullptr) m_view->Host()->Send(message);
+}
+
+void CMainFrame::AskPageQuestion(const bridge::SaveQuestionTexts& texts) {
+    m_question->Ask(texts, [this](SaveAnswer answer) { SendToPage(bridge::SaveQuestionAnswerMessage(AnswerText(answer))); });
+}
+
+void CMainFrame::OpenProjectFile(GFile* file) {
+    if (!m_view) return;
+    m_files->HandedOver(file);
+    OpenProjectWhenLoaded(*m_view, file);
 }
 
 void CMainFrame::SetCaption(const char* caption) {
@@ -120,37 +236,18 @@ gboolean CMainFrame::OnDeleteEvent(GtkWidget* /*widget*/, GdkEvent* /*event*/, g
 }
 
 void CMainFrame::AskToSave() {
-    if (m_saveQuestion != nullptr) {
-        gtk_window_present(GTK_WINDOW(m_saveQuestion));
-        return;
-    }
-    const ProjectState& state = m_project->State();
-    m_saveQuestion = gtk_message_dialog_new(m_window, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
-                                            "Save changes to the project \"%s\" before closing?", state.name.c_str());
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(m_saveQuestion),
-                                             "If you close without saving, the changes are lost.");
-    gtk_window_set_title(GTK_WINDOW(m_saveQuestion), LoadStringText(AFX_IDS_APP_TITLE, "AFX_IDS_APP_TITLE").c_str());
-    gtk_dialog_add_buttons(GTK_DIALOG(m_saveQuestion), "Close _without Saving", kDiscard, "_Cancel",
-                           GTK_RESPONSE_CANCEL, "_Save", kSave, nullptr);
-    gtk_dialog_set_default_response(GTK_DIALOG(m_saveQuestion), kSave);
-    g_signal_connect(m_saveQuestion, "response", G_CALLBACK(&CMainFrame::OnSaveQuestionAnswered), this);
-    gtk_widget_show(m_saveQuestion);
-}
-
-void CMainFrame::OnSaveQuestionAnswered(GtkDialog* dialog, gint response, gpointer self) {
-    auto* frame = static_cast<CMainFrame*>(self);
-    gtk_widget_destroy(GTK_WIDGET(dialog));
-    frame->m_saveQuestion = nullptr;
-    if (response == kDiscard) {
-        gtk_widget_destroy(GTK_WIDGET(frame->m_window));
-    } else if (response == kSave) {
-        if (!frame->m_project || !frame->m_view || frame->m_view->Host() == nullptr) return;
-        frame->m_bCloseWhenSaved = true;
-        frame->m_project->Save(*frame->m_view->Host(), [frame](bool offered) {
-            if (!offered) frame->m_bCloseWhenSaved = false;
-        });
-    }
-    // Cancel, or the question's own window closed: nothing changes.
+    m_question->Ask(CloseQuestion(m_project->State().name), [this](SaveAnswer answer) {
+        if (answer == SaveAnswer::Discard) {
+            gtk_widget_destroy(GTK_WIDGET(m_window));
+        } else if (answer == SaveAnswer::Save) {
+            if (!m_project || !m_view || m_view->Host() == nullptr) return;
+            m_bCloseWhenSaved = true;
+            m_project->Save(*m_view->Host(), [this](bool offered) {
+                if (!offered) m_bCloseWhenSaved = false;
+            });
+        }
+        // Cancel, or the question's own window closed: nothing changes.
+    });
 }
 
 void CMainFrame::OnWebViewClose(WebKitWebView* /*webView*/, gpointer self) {

@@ -6,11 +6,9 @@
 
 #include "app/gtk/about_dlg.h"
 #include "app/gtk/program_icon.h"
-#include "app/gtk/download_saver.h"
 #include "app/dialogs/link_address.h"
 #include "platform/posix/stop_signals.h"
 #include "platform/program_path.h"
-#include "app/gtk/project_opener.h"
 #include "app/gtk/res_scheme.h"
 #include "app/dialogs/string_table.h"
 #include "app/diagnostics/ui_trace.h"
@@ -94,7 +92,7 @@ void CZelSegViewApp::OnOpen(GApplication* app, GFile** files, gint count, const 
     OnActivate(app, self);
     if (!instance->m_frame || instance->m_frame->View() == nullptr || count < 1) return;
     // One document per program: the first file is opened, any other is named and left alone.
-    OpenProjectWhenLoaded(*instance->m_frame->View(), files[0]);
+    instance->m_frame->OpenProjectFile(files[0]);
     for (gint i = 1; i < count; ++i) {
         gchar* name = g_file_get_parse_name(files[i]);
         g_printerr("zel-segview: one project at a time: %s is not opened\n", name);
@@ -117,7 +115,6 @@ bool CZelSegViewApp::InitInstance() {
 
     m_context = webkit_web_context_new();
     RegisterResScheme(m_context);
-    InstallDownloadSaver(m_context);
     if (m_automation) {
         webkit_web_context_set_automation_allowed(m_context, TRUE);
         g_signal_connect(m_context, "automation-started",

@@ -19,9 +19,19 @@ import { initConversionTable, showConversionTable } from './view/dataTable.js';
 import { initSupportedChipsList, bindSeriesList } from './view/supportedChips.js';
 import { showSegmentTable } from './view/tableEditing.js';
 import { resetAll, showProjectName } from './view/project.js';
-import { setButtonPictures, copyIcon, pasteIcon, deleteSelectedIcon } from './view/toolbar.js';
+import { setButtonPictures } from './view/toolbar.js';
+import { copyIcons, pasteIcons, bindPastePointer } from './view/clipboard.js';
+import { deleteSelectedIcons, onSelectionMoved } from './view/iconTransform.js';
+import { bindSelectionOfSeveral } from './view/selection.js';
+import { openPinTableWiring } from './view/pinTableWiring.js';
+import { bindWiringOverlay } from './view/wiringOverlay.js';
+import { connectFileSaving } from './view/fileOffer.js';
+import { connectSaveQuestion } from './view/saveQuestion.js';
+import { connectMenuCommands } from './view/menuCommands.js';
+import { connectRecentProjects } from './view/browser/recentProjects.js';
+import { loadPickedFile } from './view/projectLoad.js';
 import { applyCanvasSize, bindCanvasSizeFields, showCanvasSizeFields } from './view/canvasSize.js';
-import { askProjectName, onZoneNameInput, onSymbolNameInput } from './view/names.js';
+import { askProjectName, onZoneNameInput, onSymbolNameInput, bindNameFields } from './view/names.js';
 import { attachFileButtons } from './view/fileButtons.js';
 import { saveProject } from './view/projectSave.js';
 import { exposeInspection } from './view/inspection.js';
@@ -56,14 +66,16 @@ function attachHandlers() {
   $('#imgDeleteSVG').on('click', removeSVG);
   $('#showGrid').on('click', drawGrid);
   $('#imgLoadPinconfig').on('click', () => $('#loadPinconfig').trigger('click'));
-  $('#imgDeleteIcon').on('click', deleteSelectedIcon);
-  $('#imgCopy').on('click', copyIcon);
-  $('#imgPaste').on('click', pasteIcon);
+  $('#imgDeleteIcon').on('click', deleteSelectedIcons);
+  $('#imgCopy').on('click', copyIcons);
+  $('#imgPaste').on('click', () => pasteIcons());
+  $('#imgWireTable').on('click', openPinTableWiring);
   $('#imgUndo').on('click', undo);
   $('#imgRedo').on('click', redo);
   $('#imgCreateProject').on('click', () => resetAll());
   $('#info_zoneName').on('input', onZoneNameInput);
   $('#info_symbolName').on('input', onSymbolNameInput);
+  bindNameFields();
   bindSeriesList(resetAll);
   bindCanvasSizeFields();
   attachFileButtons();
@@ -80,6 +92,12 @@ function attachHandlers() {
   canvas.on('mouse:down', (event) => {
     if (!event.target) placeReadiedPicture(event.e);
   });
+  canvas.on('object:modified', (event) => {
+    if (event.target && event.target.type === 'activeSelection') onSelectionMoved();
+  });
+  bindSelectionOfSeveral();
+  bindPastePointer();
+  bindWiringOverlay();
   bindWheelZoom();
   bindKeys();
   // The browser's context menu has no place in the designer.
@@ -118,6 +136,10 @@ function connectHost() {
   connectBrowserWindow();
   connectMirror();
   connectHostWindow(saveProject);
+  connectFileSaving();
+  connectSaveQuestion();
+  connectMenuCommands();
+  connectRecentProjects(loadPickedFile);
   connectProjectOpening();
 }
 

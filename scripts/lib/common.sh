@@ -13,7 +13,7 @@ ZEL_TOOLS=(
   cmake:cmake g++:g++ gcc:gcc make:make pkg-config:pkg-config git:git sleep:coreutils
   glib-compile-resources:libglib2.0-dev-bin
   xvfb-run:xvfb xauth:xauth dbus-run-session:dbus dbus-launch:dbus-x11
-  xwininfo:x11-utils xdotool:xdotool import:imagemagick
+  xwininfo:x11-utils xdotool:xdotool xclip:xclip import:imagemagick convert:imagemagick
   chromium:chromium WebKitWebDriver:webkit2gtk-driver
   markdown_py:python3-markdown rsvg-convert:librsvg2-bin
   update-mime-database:shared-mime-info gio:libglib2.0-bin

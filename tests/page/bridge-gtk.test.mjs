@@ -47,14 +47,17 @@ test('the page tells the host its switch, its connected chip and its project, ea
   assert.equal((await ofType(page, 'projectState')).length, 2);
 }));
 
-test('Save asked by the host offers the project\'s file and answers that it did', () => withHost(async ({ page }) => {
+test('Save asked by the host hands the program the project\'s file and answers that it did', () => withHost(async ({ page }) => {
   await dropIcon(page, 'IconSeven', { x: 60, y: 60 });
   await until(async () => (await lastState(page)).unsaved, 'the unsaved project told');
-  const [download] = await Promise.all([page.waitForEvent('download'), sendFromHost(page, { type: 'save' })]);
-  assert.equal(download.suggestedFilename(), 'Project Name.zlp');
-  assert.equal(JSON.parse(readFileSync(await download.path(), 'utf8')).projectName, 'Project Name');
+  await sendFromHost(page, { type: 'save' });
   assert.deepEqual(await ofType(page, 'saveAnswer'), [{ type: 'saveAnswer', offered: true }]);
-  // A plain download (no GTK window to catch it) counts as saved once offered.
+  const [save] = await ofType(page, 'saveFile');
+  assert.deepEqual({ ...save, text: undefined }, { type: 'saveFile', kind: 'project', name: 'Project Name.zlp', text: undefined, png: '', saveAs: true });
+  assert.equal(JSON.parse(save.text).projectName, 'Project Name');
+  // Saved once the program says the file was written.
+  await until(async () => (await lastState(page)).saving, 'the save under way');
+  await sendFromHost(page, { type: 'fileSaved', kind: 'project', name: 'Project Name.zlp', written: true });
   await until(async () => !(await lastState(page)).unsaved, 'the saved project told');
 }));
 
@@ -121,6 +124,8 @@ test('the browser window\'s messages change nothing in the GTK window', () => wi
   for (const message of messages) await sendFromHost(page, message);
   assert.equal(await page.title(), 'Seg-tool');
   assert.equal(await page.locator('#aboutButton, .pageLayer').count(), 0);
+  await dropIcon(page, 'IconSeven', { x: 60, y: 60 });
   await page.keyboard.press('Control+N');
-  assert.equal(dialogs.length, 1, 'the designer still takes its keys');
+  await until(async () => (await ofType(page, 'askToSave')).length === 1, 'the designer still takes its keys');
+  assert.deepEqual(dialogs, []);
 }));

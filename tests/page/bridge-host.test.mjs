@@ -60,8 +60,8 @@ test('the host\'s messages wait for their handler, then come in order; later one
 });
 
 test('handlers are for the host\'s types, one each', () => {
-  onHostMessage('saveEnded', () => {});
-  assert.throws(() => onHostMessage('saveEnded', () => {}), /has a handler already/);
+  onHostMessage('fileSaved', () => {});
+  assert.throws(() => onHostMessage('fileSaved', () => {}), /has a handler already/);
   assert.throws(() => onHostMessage('modeSwitch', () => {}), /no message "modeSwitch"/);
   assert.throws(() => onHostMessage('nothing', () => {}), /no message "nothing"/);
 });

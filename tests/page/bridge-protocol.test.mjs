@@ -95,7 +95,7 @@ test('a message is checked against its shape', () => {
     ['a member missing', 'mirrorFrame', { connLost: '', PIDValue: '' }, 'registerValue is not text'],
     ['a number for a text', 'mirrorFrame', { ...frame, PIDValue: 5 }, 'PIDValue is not text'],
     ['null for a text', 'mirrorFrame', { ...frame, connLost: null }, 'connLost is not text'],
-    ['a text for a bool', 'saveEnded', { name: 'a.zlp', written: 'true' }, 'written is not bool'],
+    ['a text for a bool', 'fileSaved', { kind: 'project', name: 'a.zlp', written: 'true' }, 'written is not bool'],
     ['no members at all', 'save', {}, null],
     ['an array', 'save', [], 'not an object'],
     ['null', 'save', null, 'not an object'],
@@ -108,4 +108,13 @@ test('a message is checked against its shape', () => {
     ['NaN', 'adapterPointed', { index: NaN }, 'index is not a number'],
   ];
   for (const [name, type, message, problem] of cases) assert.equal(membersProblem(shape(type), message), problem, name);
+});
+
+test('the page\'s list of recent projects keeps as many as the GTK window\'s Open Recent', {
+  skip: existsSync(join(ROOT, 'app', 'project')) ? false : 'the host (app/) is not in this tree',
+}, async () => {
+  const { RECENT_PROJECTS } = await import('../../page/src/model/limits.js');
+  const host = /kRecentProjects = (\d+);/.exec(readFileSync(join(ROOT, 'app', 'project', 'file_places.h'), 'utf8'));
+  assert.ok(host, 'the host names its number');
+  assert.equal(RECENT_PROJECTS, Number(host[1]));
 });

@@ -6,13 +6,12 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launchBrowser, startPageServer } from './lib/browser.mjs';
+import { join } from 'node:path';
+import { launchBrowser, startPageServer, privateFilePickers, ROOT } from './lib/browser.mjs';
 import { openDesigner, dropIcon, until, scriptedDialogs } from './lib/designer.mjs';
 import { hostWrites, setSwitch, drawnText, twelveWords } from './lib/emulator.mjs';
 import { fakeProgram } from './lib/hosts.mjs';
-import {
-  MSG_OPEN_ELSEWHERE, MSG_PROGRAM_ENDED, MSG_CONFIRM_NEW_PROJECT,
-} from '../../page/src/model/messages.js';
+import { MSG_OPEN_ELSEWHERE, MSG_PROGRAM_ENDED } from '../../page/src/model/messages.js';
 
 const suite = {};
 before(async () => {
@@ -56,16 +55,18 @@ function stubSavePicker() {
   };
 }
 
-// Opens the browser window's page with a fake program; `picker`: 'stub' (stubSavePicker) or
-// 'none' (a browser without one). Runs `body({ page, program, dialogs, answers, ... })`, then
-// checks that the page raised no script error.
+// Opens the browser window's page with a fake program; `picker`: 'stub' (stubSavePicker),
+// 'private' (privateFilePickers) or 'none' (a browser without pickers). Runs `body({ page,
+// program, dialogs, answers, ... })`, then checks that the page raised no script error.
 async function withWindow(body, { picker = 'none', onConnection } = {}) {
   const program = fakeProgram({ onConnection });
   const dialogs = scriptedDialogs();
   const opened = await openDesigner(suite.browser, suite.server, {
     answerDialog: dialogs.answerDialog,
     prepare: async (page) => {
+      await page.addInitScript(() => { delete window.showOpenFilePicker; });
       if (picker === 'stub') await page.addInitScript(stubSavePicker);
+      else if (picker === 'private') await page.addInitScript(privateFilePickers);
       else await page.addInitScript(() => { delete window.showSaveFilePicker; });
       await program.prepare(page);
     },
@@ -364,7 +365,7 @@ const picker = (page) => page.evaluate(() => ({
 }));
 const icons = (text) => JSON.parse(JSON.parse(text).imageListJSON).length;
 
-test('Save asks where once, then writes the same file in place; it counts once the file is closed', () => withWindow(async ({ page, program, dialogs, answers: confirmations }) => {
+test('Save asks where once, then writes the same file in place; it counts once the file is closed', () => withWindow(async ({ page, program, dialogs }) => {
   await connected(program);
   await dropIcon(page, 'IconSeven', { x: 60, y: 60 });
   await page.click('#imgSaveProject');
@@ -401,10 +402,12 @@ test('Save asks where once, then writes the same file in place; it counts once t
     [[files[1].name, ['.h']], [files[2].name, ['.h']]]);
   assert.match(files[1].contents, /#define/);
 
-  // A new project has no file yet: its first save asks again.
-  confirmations.push(true);
+  // A new project (the saved one is lost by nothing: no question) has no file yet: its first
+  // save asks again.
+  const asked = dialogs.length;
   await page.click('#imgCreateProject');
-  assert.equal(dialogs.at(-1).message, MSG_CONFIRM_NEW_PROJECT);
+  await until(async () => (await page.evaluate(() => window.zelPage.project.imageList.length)) === 0, 'the new project');
+  assert.equal(dialogs.length, asked);
   await page.click('#imgSaveProject');
   await until(async () => (await picker(page)).calls.length === 4, 'the picker asked again');
   assert.equal((await picker(page)).calls[3].suggestedName, 'Project Name.zlp');
@@ -446,3 +449,68 @@ test('without a save picker, Save downloads the file and counts it saved once of
   assert.equal(icons(readFileSync(await download.path(), 'utf8')), 1);
   await until(() => !lastState(program).unsaved, 'the saved project');
 }));
+
+// A file of the browser's private file system: written, or read.
+const writePrivateFile = (page, name, text) => page.evaluate(async ([name, text]) => {
+  const file = await (await navigator.storage.getDirectory()).getFileHandle(name, { create: true });
+  const stream = await file.createWritable();
+  await stream.write(text);
+  await stream.close();
+}, [name, text]);
+const readPrivateFile = (page, name) => page.evaluate(async (name) =>
+  (await (await (await navigator.storage.getDirectory()).getFileHandle(name)).getFile()).text(), name);
+const iconCount = (page) => page.evaluate(() => window.zelPage.project.imageList.length);
+
+test('New and Load with unsaved changes ask in a page dialog: Cancel keeps, Discard goes on, Save saves first', () => withWindow(async ({ page, program, dialogs }) => {
+  await connected(program);
+  await dropIcon(page, 'IconSeven', { x: 60, y: 60 });
+  await page.click('#imgCreateProject');
+  await page.locator('#saveQuestion').waitFor();
+  assert.equal(await page.textContent('#saveQuestionText'), 'Save changes to the project "Project Name" before starting a new project?');
+  assert.deepEqual(await page.locator('#saveQuestion .pageDialogButton').allTextContents(), ['Discard', 'Cancel', 'Save']);
+  await page.click('#saveQuestionCancel');
+  assert.equal(await iconCount(page), 1);
+  await page.click('#imgCreateProject');
+  await page.click('#saveQuestionDiscard');
+  await until(async () => (await iconCount(page)) === 0, 'the new project');
+
+  // Save: the file is written first (the picker asks where), then the chooser opens.
+  await dropIcon(page, 'IconSeven', { x: 60, y: 60 });
+  await writePrivateFile(page, 'other.zlp', readFileSync(join(ROOT, 'examples', 'demo_clock.zlp'), 'utf8'));
+  await page.evaluate(() => { window.zelTestOpen = 'other.zlp'; });
+  await page.click('#imgLoadProject');
+  await page.keyboard.press('Enter'); // Save, the question's default
+  await until(async () => (await page.textContent('#projectName')) === 'Demo clock', 'the other project');
+  assert.equal(icons(await readPrivateFile(page, 'Project Name.zlp')), 1, 'saved before');
+  assert.deepEqual(await page.evaluate(() => window.zelTestPicks), { open: 1, save: 1 });
+  assert.deepEqual(dialogs, []);
+}, { picker: 'private' }));
+
+test('a project opened through the file picker saves back to its file, and Recent opens it again', () => withWindow(async ({ page, program }) => {
+  await connected(program);
+  await writePrivateFile(page, 'demo_clock.zlp', readFileSync(join(ROOT, 'examples', 'demo_clock.zlp'), 'utf8'));
+  await page.evaluate(() => { window.zelTestOpen = 'demo_clock.zlp'; });
+  await page.click('#imgLoadProject');
+  await until(async () => (await page.textContent('#projectName')) === 'Demo clock', 'the project');
+  await page.keyboard.press('Control+A'); // nothing of the designer: the page's own
+  await page.evaluate(() => {
+    const { canvas, project } = window.zelPage;
+    canvas.setActiveObject(project.imageList[0].group);
+  });
+  await page.keyboard.press('ArrowUp');
+  await until(() => lastState(program).unsaved, 'the change');
+  await page.keyboard.press('Control+S');
+  await until(() => !lastState(program).unsaved, 'saved');
+  assert.equal(JSON.parse(JSON.parse(await readPrivateFile(page, 'demo_clock.zlp')).imageListJSON)[0].top, 149);
+  assert.deepEqual(await page.evaluate(() => window.zelTestPicks), { open: 1, save: 0 }, 'written in place');
+  assert.equal(await page.textContent('#confirmation'), 'Saved as demo_clock.zlp');
+
+  await page.click('#imgCreateProject');
+  await until(async () => (await iconCount(page)) === 0, 'the new project');
+  await page.click('#recentButton');
+  await page.locator('#recentProjects').waitFor();
+  assert.deepEqual(await page.locator('#recentProjects .recentList button').allTextContents(), ['demo_clock.zlp']);
+  await page.click('#recentProject0');
+  await until(async () => (await page.textContent('#projectName')) === 'Demo clock', 'the recent project');
+  assert.equal((await page.evaluate(() => window.zelPage.project.imageList[0].top)), 149);
+}, { picker: 'private' }));

@@ -101,7 +101,7 @@ test('pressing paths: the pick colour moves, the panel follows, the group field 
   assert.ok((await icons(page))[1].fills.every((f) => f === '#D0D0D0'));
 }));
 
-test('copy and paste', () => withDesigner(async ({ page }) => {
+test('copy and paste: each paste beside the one before, unwired, with its own ids, and selected', () => withDesigner(async ({ page }) => {
   await dropIcon(page, 'IconBattery', { x: 300, y: 200 });
   // Copy with nothing selected, then Paste: nothing is added.
   await page.click('#imgCopy');
@@ -118,15 +118,18 @@ test('copy and paste', () => withDesigner(async ({ page }) => {
   await page.click('#imgPaste');
   const list = await icons(page);
   assert.deepEqual(list.map((i) => i.uuid), ['Dig_1', 'Dig_2', 'Dig_3']);
-  for (const copy of list.slice(1)) {
+  const width = await page.evaluate(() => window.zelPage.project.imageList[0].group.getScaledWidth());
+  list.slice(1).forEach((copy, k) => {
     assert.equal(copy.type, 'IconBattery');
-    assert.deepEqual([copy.top, copy.left], [0, 0]);
+    assert.equal(copy.top, list[0].top);
+    assert.ok(Math.abs(copy.left - (list[0].left + (k + 1) * (width + 10))) < 1e-6, `paste ${k + 1} beside the one before`);
     assert.equal(copy.zone, '');
     assert.ok(copy.fills.every((f) => f === '#D0D0D0'), 'unassigned');
-  }
+  });
   assert.deepEqual(list[1].symbols, ['BAT_FRAME_2', 'BAT_1_2', 'BAT_2_2', 'BAT_3_2']);
   assert.deepEqual(list[2].paths, ['Dig_3_A', 'Dig_3_B', 'Dig_3_C', 'Dig_3_D']);
   assert.equal(await cellText(page, 0, 0), 'Dig_1_B');
+  assert.deepEqual((await selection(page)).canvasIcon, 2, 'the last paste is selected');
 }));
 
 test('a pasted copy of a resized icon has its drawn size', () => withDesigner(async ({ page }) => {

@@ -122,7 +122,7 @@ test('sizes and colours of the layout', async () => {
   assert.equal(look.pictures, 21);
 });
 
-test('the canvas starts at 1000 x 500, empty, without grid', async () => {
+test('the canvas starts at 1000 x 500, empty, without grid, a rubber band selecting icons', async () => {
   const canvas = await page.evaluate(() => {
     const { canvas } = window.zelPage;
     return {
@@ -134,7 +134,7 @@ test('the canvas starts at 1000 x 500, empty, without grid', async () => {
       border: getComputedStyle(document.querySelector('#canvasDiv .canvas-container')).borderTopStyle,
     };
   });
-  assert.deepEqual(canvas, { size: [1000, 500], inputs: ['1000', '500'], objects: 0, selection: false, grid: false, border: 'solid' });
+  assert.deepEqual(canvas, { size: [1000, 500], inputs: ['1000', '500'], objects: 0, selection: true, grid: false, border: 'solid' });
 });
 
 test('the library offers the 21 built-in kinds in kind order', async () => {

@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  dropIcon, pressPath, icons, clickCell, assignments, typeConversionEntry, designerSuite,
+  dropIcon, pressPath, icons, clickCell, assignments, typeConversionEntry, designerSuite, until,
 } from './lib/designer.mjs';
 
 const { withDesigner } = designerSuite();
@@ -81,18 +81,20 @@ test('a series change answered OK gives an empty project for the new series', ()
   const state = await page.evaluate(() => ({
     grid: window.zelPage.canvas.getObjects().filter((o) => o.isGridLine).length > 0,
     width: window.zelPage.canvas.getWidth(),
-    clipboard: window.zelPage.editor.clipboard && window.zelPage.editor.clipboard.type,
+    clipboard: window.zelPage.editor.clipboard && window.zelPage.editor.clipboard.icons.map((icon) => icon.type).join(),
   }));
   assert.deepEqual(state, { grid: true, width: 900, clipboard: 'IconWifi' });
 
-  // Still focused: a later change answered Cancel returns to the series the project now has.
-  answers.push(false);
-  await page.selectOption('#seriesList', 'PROJ_HERON');
-  assert.equal((await chips(page)).series, 'PROJ_WREN');
-  assert.equal((await chips(page)).parts.length, 15);
-
   await page.click('#imgPaste');
   assert.deepEqual((await icons(page)).map((i) => i.uuid), ['Dig_1']);
+
+  // Still focused, and with the pasted icon unsaved: a later change answered Cancel returns to
+  // the series the project now has.
+  await page.focus('#seriesList');
+  answers.push(false);
+  await page.selectOption('#seriesList', 'PROJ_HERON');
+  await until(async () => (await chips(page)).series === 'PROJ_WREN', 'back to the project\'s series');
+  assert.equal((await chips(page)).parts.length, 15);
 
   // After the list lost the focus, a change made by script asks nothing and changes nothing.
   await page.click('#projectName');

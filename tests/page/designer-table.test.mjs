@@ -63,17 +63,18 @@ test('assigning, re-assigning, and assigning to the cell that already holds the 
   assert.deepEqual(fills, ['#000000', '#000000', '#D0D0D0', '#D0D0D0', '#00EAFF', '#D0D0D0', '#D0D0D0']);
 }));
 
-test('right after an assignment Copy, Delete and the name fields act on nothing', () => withDesigner(async ({ page }) => {
+test('right after an assignment the icon stays selected: Copy and Delete act on it, the Symbol name field on nothing', () => withDesigner(async ({ page }) => {
   await dropIcon(page, 'IconWifi', { x: 100, y: 100 });
   await assign(page, 0, 0, 1, 1);
   assert.deepEqual(await selection(page), { icon: null, path: null, canvasIcon: 0 });
+  // No path is picked: the symbol field names none.
+  await page.fill('#info_symbolName', 'SIGNAL');
+  assert.deepEqual((await icons(page))[0].symbols, ['WIFI_1']);
   await page.click('#imgCopy');
   await page.click('#imgPaste');
+  assert.deepEqual((await icons(page)).map((i) => i.type), ['IconWifi', 'IconWifi']);
   await page.click('#imgDeleteIcon');
-  await page.fill('#info_symbolName', 'SIGNAL');
-  const list = await icons(page);
-  assert.deepEqual(list.map((i) => i.type), ['IconWifi']);
-  assert.deepEqual(list[0].symbols, ['WIFI_1']);
+  assert.deepEqual((await icons(page)).map((i) => i.type), ['IconWifi', 'EmptyIcon'], 'the pasted copy, selected, is deleted');
   // Pressing a path again picks anew.
   await pressPath(page, 0, 0);
   assert.deepEqual(await selection(page), { icon: 0, path: 0, canvasIcon: 0 });

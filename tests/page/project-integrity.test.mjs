@@ -13,12 +13,14 @@ const { withDesigner } = designerSuite();
 const LOAD_CONFIRM = 'Current project will be discarded. Are you sure to load another project?';
 const UNCHANGED = 'The current project is unchanged.';
 
-// Loads `text` and waits until the project is named `name`.
+// Loads `text` and waits until the project is named `name`: the messages the load showed (the
+// question a project with unsaved changes asks first left out).
 async function loadNamed(page, dialogs, text, name) {
   const count = dialogs.length;
+  const messages = () => dialogs.slice(count).map((d) => d.message).filter((message) => message !== LOAD_CONFIRM);
   await loadProjectFile(page, 'p.zlp', text);
-  await until(async () => (await page.textContent('#projectName')) === name || dialogs.length > count + 1, 'the load of ' + name);
-  return dialogs.slice(count + 1).map((d) => d.message);
+  await until(async () => (await page.textContent('#projectName')) === name || messages().length > 0, 'the load of ' + name);
+  return messages();
 }
 
 // A project with an icon, an assignment and a name, and its saved bytes.
@@ -61,8 +63,9 @@ test('a load is all or nothing: a file that fails while it is built leaves the p
     if (fault) await page.evaluate(fault);
     const count = dialogs.length;
     await loadProjectFile(page, 'p.zlp', text);
-    await until(() => dialogs.length >= count + 2, what);
-    assert.deepEqual(dialogs.slice(count).map((d) => d.message), [LOAD_CONFIRM, message + ' ' + UNCHANGED], what);
+    // The project was just saved: the load asks nothing first.
+    await until(() => dialogs.length >= count + 1, what);
+    assert.deepEqual(dialogs.slice(count).map((d) => d.message), [message + ' ' + UNCHANGED], what);
     assert.deepEqual(await projectState(page), before, what);
     assert.ok((await downloadOf(page, '#imgSaveProject')).bytes.equals(saved), what + ': the same file');
   }
@@ -121,7 +124,6 @@ test('the part label after a round trip: the part chosen after an import, the im
     answers.push(name);
     await page.click('#imgModifyProjName');
     const saved = (await downloadOf(page, '#imgSaveProject')).bytes.toString('utf8');
-    answers.push(true);
     await page.click('#imgCreateProject');
     await page.selectOption('#PIDList', { index: 0 });
     assert.deepEqual(await loadNamed(page, dialogs, saved, name), []);
@@ -141,18 +143,20 @@ test('the part label after a round trip: the part chosen after an import, the im
       await chooseFile(page, '#loadPinconfig', 'board.cfg', pinConfig);
       await until(async () => (await chips())[1] === imported.pid, 'the import');
       await page.selectOption('#PIDList', chosen.pid);
-    }, [chosen.pid, chosen.pid], false],
+    }, [chosen.pid, chosen.pid], chosen.pid, false],
+    // The import names a part of the series: agreed to, it becomes the project's part, and the
+    // label is the part's (the file needs no label of its own).
     ['choose, then import', async () => {
       await page.selectOption('#PIDList', chosen.pid);
       await chooseFile(page, '#loadPinconfig', 'board.cfg', pinConfig);
       await until(async () => (await chips())[1] === imported.pid, 'the import');
-    }, [chosen.pid, imported.pid], true],
+    }, [imported.pid, imported.pid], undefined, true],
   ];
-  for (const [what, steps, shown, warning] of sequences) {
+  for (const [what, steps, shown, label, warning] of sequences) {
     await steps();
     assert.deepEqual(await chips(), shown, what);
     const file = await roundTrip(what);
-    assert.equal(file.PIDLabel, shown[1], what);
+    assert.equal(file.PIDLabel, label, what);
     assert.deepEqual(await chips(), shown, what);
     assert.equal(await warns(), warning, what);
   }
@@ -163,7 +167,6 @@ test('the part label after a round trip: the part chosen after an import, the im
   assert.deepEqual(await loadNamed(page, dialogs, older, 'Older'), []);
   assert.deepEqual(await chips(), [chosen.pid, imported.pid]);
   // A project whose label is its part writes no member: its file is as before.
-  answers.push(true);
   await page.click('#imgCreateProject');
   await page.selectOption('#PIDList', { index: 1 });
   assert.ok(!('PIDLabel' in JSON.parse((await downloadOf(page, '#imgSaveProject')).bytes.toString('utf8'))));

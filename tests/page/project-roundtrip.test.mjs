@@ -206,7 +206,7 @@ test('chip selection on load: the file\'s part, the first series without one, th
   assert.deepEqual(await chips(), heron);
   assert.equal(dialogs.at(-1).message,
     'This project was made for the series "PROJ_KITE", which is not supported here. The series PROJ_HERON is kept; please check the part.');
-  assert.equal(dialogs.length, count + 2);
+  assert.equal(dialogs.length, count + 1, 'the message alone: nothing was unsaved');
 
   await loadProjectFile(page, 'old.zlp', projectText({ projectName: 'Old', part: null }));
   await page.waitForFunction(() => document.getElementById('projectName').textContent === 'Old');
@@ -225,19 +225,18 @@ test('a pin configuration labels plain headers once and survives save and load',
   assert.equal(shown[49], 'Com 0\n(PB.0)');
   assert.equal(shown.filter((h) => h.includes('(')).length, 2);
   assert.equal(await page.locator('#table td[draggable=true]:not(:empty)').count(), 0, 'data cells are never labelled');
-  // A second import replaces the text and the part; labelled headers keep their first pin.
+  // A second import (of another part: agreed to) replaces the text, the part and the pins.
   await chooseFile(page, '#loadPinconfig', 'b.cfg', 'MCU:ZM32L051LD2AE(LQFP48)\nPD.7:LCD_SEG3\nPD.6:LCD_SEG4');
   await page.waitForFunction(() => document.getElementById('PID').textContent === 'ZM32L051LD2AE');
   shown = await headers();
-  assert.deepEqual([shown[4], shown[5]], ['Seg 3\n(PA.1)', 'Seg 4\n(PD.6)']);
+  assert.deepEqual([shown[4], shown[5], shown[49]], ['Seg 3\n(PD.7)', 'Seg 4\n(PD.6)', 'Com 0']);
 
   const saved = await downloadOf(page, '#imgSaveProject');
-  answers.push(true);
   await page.click('#imgCreateProject');
   assert.equal((await headers())[4], 'Seg 3');
   await loadProjectFile(page, saved.name, saved.bytes.toString('utf8'));
   await page.waitForFunction(() => document.getElementById('PID').textContent === 'ZM32L051LD2AE');
-  assert.deepEqual((await headers()).slice(0, 6), ['', 'Seg 0', 'Seg 1', 'Seg 2', 'Seg 3\n(PA.1)', 'Seg 4\n(PD.6)']);
+  assert.deepEqual((await headers()).slice(0, 6), ['', 'Seg 0', 'Seg 1', 'Seg 2', 'Seg 3\n(PD.7)', 'Seg 4\n(PD.6)']);
   assert.equal(await page.evaluate(() => window.zelPage.project.pinConfigText), 'MCU:ZM32L051LD2AE(LQFP48)\nPD.7:LCD_SEG3\nPD.6:LCD_SEG4');
 
   // A project without a pin configuration loads without one.

@@ -54,7 +54,8 @@ describe('the About box', { skip }, () => {
 
   test('the Help menu holds "About..." (mnemonic a under Help\'s h), which opens the box with its texts', () => {
     const mainWindow = program.trace[0];
-    assert.deepEqual(mainWindow.content.map(({ label, mnemonic }) => ({ label, mnemonic })), [{ label: 'Help', mnemonic: 'h' }]);
+    assert.deepEqual(mainWindow.content.map(({ label, mnemonic }) => ({ label, mnemonic })),
+      [{ label: 'File', mnemonic: 'f' }, { label: 'Help', mnemonic: 'h' }]);
     const menu = program.trace.find((entry) => entry.popup && entry.content.some((item) => item.label === 'About...'));
     assert.deepEqual(menu.content.map(({ label, mnemonic }) => ({ label, mnemonic })), [{ label: 'About...', mnemonic: 'a' }]);
 

@@ -5,15 +5,17 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync, existsSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { request } from 'node:http';
 import {
-  BrowserWindowProgram, launchBrowser, openWindow, chooseThrough, darkCanvasPixels, pickerSavingTo, withoutPicker,
-  haveBrowserWindow, waitFor, sleep, MAIN_TITLE,
+  BrowserWindowProgram, launchBrowser, openWindow, chooseThrough, darkCanvasPixels, pickerSavingTo, pickerOpening,
+  pickerSavingInto, withoutPicker, haveBrowserWindow, waitFor, sleep, MAIN_TITLE,
 } from './lib/browser-window.mjs';
 import { ROOT } from './lib/webdriver.mjs';
+import { privateFilePickers } from '../page/lib/browser.mjs';
 import { makeDesktop } from './lib/desktop.mjs';
 
 const skip = haveBrowserWindow() ? false : 'needs a built zel-segview and Debian\'s chromium';
@@ -78,14 +80,14 @@ test('the page comes from the printed address; the About panel shows the version
   });
 });
 
-test('Load project through its button and the browser\'s chooser: the demo is drawn and named in the title', { skip }, async () => {
+test('Load project through its button and the browser\'s file picker: the demo is drawn and named in the title', { skip }, async () => {
   await withWindow(async (program, { page, dialogs }) => {
     const empty = await darkCanvasPixels(page);
-    await chooseThrough(page, 'imgLoadProject', join(folder, 'demo_clock.zlp'));
+    await page.click('#imgLoadProject');
     await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the title with the project' });
     await waitFor(async () => (await darkCanvasPixels(page)) > empty + 1000, { what: 'the demo drawn' });
-    assert.ok(dialogs.every((dialog) => dialog.type === 'confirm'), JSON.stringify(dialogs));
-  });
+    assert.deepEqual(dialogs, [], 'nothing unsaved: nothing asked');
+  }, { prepare: (page) => pickerOpening(page, join(folder, 'demo_clock.zlp')) });
 });
 
 test('a project named on the command line opens with the page; a refused file says why in the browser\'s dialog', { skip }, async () => {
@@ -93,11 +95,11 @@ test('a project named on the command line opens with the page; a refused file sa
     await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the project from the command line' });
   }, { args: ['demo_clock.zlp'] });
   await withWindow(async (program, { page, dialogs }) => {
-    await chooseThrough(page, 'imgLoadProject', join(folder, 'broken.zlp'));
+    await page.click('#imgLoadProject');
     await waitFor(() => dialogs.some((dialog) => dialog.type === 'alert'), { what: 'the message' });
     assert.match(dialogs.find((dialog) => dialog.type === 'alert').message, /This project file cannot be read/);
     assert.equal(await page.title(), MAIN_TITLE, 'nothing changed');
-  });
+  }, { prepare: (page) => pickerOpening(page, join(folder, 'broken.zlp')) });
 });
 
 test('SVG and PinConfig through the chooser; Save writes the project in place, a second time without asking', { skip }, async () => {
@@ -124,8 +126,12 @@ test('SVG and PinConfig through the chooser; Save writes the project in place, a
   }, { prepare: (page) => pickerSavingTo(page, target) });
 });
 
-test('without a save picker, Save and Generate header are downloads of the files the designer writes', { skip }, async () => {
+test('without file pickers, Load is the browser\'s chooser, Save and Generate header are downloads of the files the designer writes', { skip }, async () => {
   await withWindow(async (program, { page }) => {
+    await chooseThrough(page, 'imgLoadProject', join(folder, 'demo_clock.zlp'));
+    await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the project from the chooser' });
+    await page.click('#imgCreateProject');
+    await waitFor(async () => (await page.title()) === MAIN_TITLE, { what: 'a new project' });
     const [project] = await Promise.all([page.waitForEvent('download'), page.click('#imgSaveProject')]);
     assert.equal(project.suggestedFilename(), 'Project Name.zlp');
     await project.saveAs(join(folder, 'downloaded.zlp'));
@@ -161,9 +167,9 @@ test('a second tab is told the program is open elsewhere; the first one goes on'
     await second.goto(new URL('/', program.address).href);
     await second.locator('#elsewhereNotice').waitFor({ timeout: 10000 });
     assert.match(await second.textContent('#elsewhereNotice'), /open in another tab or window/);
-    await chooseThrough(page, 'imgLoadProject', join(folder, 'demo_clock.zlp'));
+    await page.click('#imgLoadProject');
     await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the first tab at work' });
-  });
+  }, { prepare: (page) => pickerOpening(page, join(folder, 'demo_clock.zlp')) });
 });
 
 // One HTTP request to the program with the given Host and cookie: its status.
@@ -231,4 +237,137 @@ test('without --no-open the program opens the page with the desktop\'s handler, 
     await program.close();
     rmSync(desktopFolder, { recursive: true, force: true });
   }
+});
+
+// Pixels of the canvas, as the browser shows it on the screen, in `rgb` (within 8 a channel).
+async function canvasPixelsOf(page, rgb) {
+  const shot = await page.locator('#canvasDiv canvas').first().screenshot();
+  const decoder = await page.context().newPage();
+  try {
+    return await decoder.evaluate(async ([base64, rgb]) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      canvas.getContext('2d').drawImage(bitmap, 0, 0);
+      const { data } = canvas.getContext('2d').getImageData(0, 0, bitmap.width, bitmap.height);
+      let count = 0;
+      for (let i = 0; i < data.length; i += 4) if ([0, 1, 2].every((c) => Math.abs(data[i + c] - rgb[c]) <= 8)) count++;
+      return count;
+    }, [shot.toString('base64'), rgb]);
+  } finally {
+    await decoder.close();
+  }
+}
+
+// A click at (x, y) of the canvas.
+async function clickCanvas(page, x, y) {
+  const box = await page.locator('.upper-canvas').boundingBox();
+  await page.mouse.click(box.x + x, box.y + y);
+}
+
+const savedIcons = (file) => JSON.parse(JSON.parse(readFileSync(file, 'utf8')).imageListJSON);
+
+test('the project\'s file and the glass in the browser window: Ctrl+S in place, a selection unmarked, New asks, the pin table pasted, the wiring shown, a digit pasted, the picture exported', { skip }, async () => {
+  // The demo without its wiring, opened through the browser's file picker.
+  const demo = JSON.parse(readFileSync(join(ROOT, 'examples', 'demo_clock.zlp'), 'utf8'));
+  demo.tableJSON = demo.tableJSON.replace(/(draggable="true">)[^<]*(<\/td>)/g, '$1$2');
+  const unwired = join(folder, 'unwired.zlp');
+  writeFileSync(unwired, JSON.stringify(demo));
+  const title = `Demo clock - ${MAIN_TITLE}`;
+  await withWindow(async (program, { page, context, dialogs }) => {
+    await page.click('#imgLoadProject');
+    await waitFor(async () => (await page.title()) === title, { what: 'the project' });
+    await sleep(300);
+    await clickCanvas(page, 100, 190);
+    await sleep(500);
+    assert.equal(await page.title(), title, 'a selection leaves no unsaved mark');
+
+    // The pin table, copied as from a datasheet, pasted into its dialog, wired.
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    await page.evaluate((text) => navigator.clipboard.writeText(text), readFileSync(join(ROOT, 'examples', 'demo_clock_pins.csv'), 'utf8'));
+    await page.click('#imgWireTable');
+    await page.click('#pinTableText');
+    await page.keyboard.press('Control+V');
+    await waitFor(async () => /38 names wire 39 segments/.test(await page.textContent('#pinTablePreview')), { what: 'the preview' });
+    await page.click('#pinTableWire');
+    await waitFor(async () => (await page.title()) === `*${title}`, { what: 'the unsaved mark' });
+    // The wiring on the glass.
+    await page.click('#showWiring');
+    await waitFor(async () => (await canvasPixelsOf(page, [0x6A, 0x1B, 0x9A])) > 300, { what: 'the COM and SEG on the glass' });
+    assert.equal(await canvasPixelsOf(page, [0xE5, 0x39, 0x35]), 0, 'nothing unwired');
+    await page.click('#showWiring');
+
+    // Ctrl+S: the opened file, in place, no save picker.
+    await page.keyboard.press('Control+S');
+    await waitFor(() => readFileSync(unwired, 'utf8').includes('Dig_5_A\\nDig_6_A'), { what: 'the wiring written in place' });
+    await waitFor(async () => (await page.title()) === title, { what: 'the mark gone' });
+    assert.deepEqual(await page.evaluate(() => window.zelTestSaved), []);
+    assert.equal(await page.textContent('#confirmation'), 'Saved as unwired.zlp');
+
+    // The header and the pictures, through the save picker.
+    await page.evaluate(() => window.zelTestSaveAs.push('lcdzone.h', 'glass.svg', 'glass.png'));
+    await page.click('#imgGenerateHeaderFile');
+    const header = spawnSync(process.execPath, [join(ROOT, 'page', 'cli', 'zel-header.mjs'), join(ROOT, 'examples', 'demo_clock.zlp')], { timeout: 60000 }).stdout;
+    await waitFor(() => existsSync(join(folder, 'lcdzone.h')) && readFileSync(join(folder, 'lcdzone.h')).equals(header), { what: 'the example\'s header' });
+    await page.click('#imgExportPicture');
+    await waitFor(() => existsSync(join(folder, 'glass.svg')), { what: 'the SVG' });
+    await page.click('#imgExportPicture');
+    await waitFor(() => existsSync(join(folder, 'glass.png')), { what: 'the PNG' });
+    const lcd = spawnSync(process.execPath, [join(ROOT, 'page', 'cli', 'zel-lcd.mjs'), unwired, '--words', Array(12).fill('FFFFFFFF,').join(''),
+      '--svg', join(folder, 'lcd.svg'), '--png', join(folder, 'lcd.png')], { timeout: 60000, encoding: 'utf8' });
+    assert.equal(lcd.status, 0, lcd.stderr);
+    assert.equal(readFileSync(join(folder, 'glass.svg'), 'utf8'), readFileSync(join(folder, 'lcd.svg'), 'utf8'));
+    const [ours, theirs] = [join(folder, 'glass.png'), join(folder, 'lcd.png')].map((file) =>
+      execFileSync('convert', [file, '-depth', '8', 'rgb:-'], { maxBuffer: 64 << 20 }));
+    assert.equal(ours.length, theirs.length);
+    let differing = 0;
+    for (let at = 0; at < ours.length; at += 3) if ([0, 1, 2].some((c) => ours[at + c] !== theirs[at + c])) differing++;
+    assert.ok(differing < 5000, `${differing} pixels differ (anti-aliased edges)`);
+
+    // A digit copied and pasted at the pointer.
+    await clickCanvas(page, 100, 190);
+    await page.keyboard.press('Control+C');
+    const box = await page.locator('.upper-canvas').boundingBox();
+    await page.mouse.move(box.x + 600, box.y + 40);
+    await page.keyboard.press('Control+V');
+    await waitFor(async () => (await page.title()) === `*${title}`, { what: 'the pasted digit' });
+    // New with unsaved changes: the page's question; Save writes the project's file first.
+    await page.click('#imgCreateProject');
+    await page.locator('#saveQuestion').waitFor();
+    assert.match(await page.textContent('#saveQuestionText'), /^Save changes to the project "Demo clock" before starting a new project\?$/);
+    await page.click('#saveQuestionSave');
+    await waitFor(async () => (await page.title()) === MAIN_TITLE, { what: 'the new project' });
+    const pasted = savedIcons(unwired)[8];
+    assert.deepEqual([pasted.type, pasted.zone, Math.round(pasted.left), Math.round(pasted.top)], ['IconSeven', 'CLOCK', 600, 40]);
+    assert.deepEqual(dialogs, []);
+  }, { prepare: async (page) => {
+    await pickerOpening(page, unwired);
+    await pickerSavingInto(page, folder);
+  } });
+});
+
+test('Recent lists the projects opened and saved through the file pickers, and opens one again', { skip }, async () => {
+  await withWindow(async (program, { page }) => {
+    // The project as a file of the browser's own (a headless browser shows no picker: the
+    // pickers hand out files of the browser's private file system).
+    await page.evaluate(async (text) => {
+      const file = await (await navigator.storage.getDirectory()).getFileHandle('demo_clock.zlp', { create: true });
+      const stream = await file.createWritable();
+      await stream.write(text);
+      await stream.close();
+      window.zelTestOpen = 'demo_clock.zlp';
+    }, readFileSync(join(ROOT, 'examples', 'demo_clock.zlp'), 'utf8'));
+    await page.click('#imgLoadProject');
+    await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the project' });
+    await page.click('#imgSaveProjectAs');
+    await waitFor(async () => (await page.evaluate(() => window.zelTestPicks.save)) === 1, { what: 'saved as' });
+    await page.click('#imgCreateProject');
+    await waitFor(async () => (await page.title()) === MAIN_TITLE, { what: 'a new project' });
+    await page.click('#recentButton');
+    await page.locator('#recentProjects').waitFor();
+    assert.deepEqual(await page.locator('#recentProjects .recentList button').allTextContents(), ['Demo clock.zlp', 'demo_clock.zlp']);
+    await page.click('#recentProject1');
+    await waitFor(async () => (await page.title()) === `Demo clock - ${MAIN_TITLE}`, { what: 'the recent project' });
+    assert.deepEqual(await page.evaluate(() => window.zelTestPicks), { open: 1, save: 1 });
+  }, { prepare: (page) => page.addInitScript(privateFilePickers) });
 });

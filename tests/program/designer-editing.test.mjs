@@ -14,17 +14,16 @@ const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver an
 const DEMO = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'examples', 'demo_clock.zlp');
 let session;
 let folder;
-const startFolder = process.cwd();
 
 const place = (index) => session.execute(`const icon = window.zelPage.project.imageList[${index}];
   return [icon.type, icon.left, icon.top];`);
 
 before(async () => {
   if (skip) return;
-  // The save dialog starts in the program's working folder.
+  // The save dialog of a project without a file of its own starts in the home folder (here one
+  // without a documents folder).
   folder = mkdtempSync(join(tmpdir(), 'zel-editing-'));
-  process.chdir(folder);
-  session = await Session.start();
+  session = await Session.start({ env: { HOME: folder, XDG_CONFIG_HOME: join(folder, '.config'), XDG_DATA_HOME: join(folder, '.local', 'share') } });
   await waitFor(() => session.execute("return document.getElementById('connLost').textContent === 'disconnect';"),
     { what: 'the page' });
   // The project as the program hands one over (a file named on its command line).
@@ -40,7 +39,6 @@ before(async () => {
 
 after(async () => {
   await session?.close();
-  process.chdir(startFolder);
   if (folder) rmSync(folder, { recursive: true, force: true });
 });
 

@@ -13,9 +13,9 @@ import { probePageLayout, mainTitle, withPageProgram, loadProjectThrough } from 
 const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
 const DEMO_TITLE = `Demo clock - ${MAIN_TITLE}`;
 // The keyboard stops checked on the way, in the page's order.
-const STOPS = ['imgModifyProjName', 'modeSwitch', 'imgCreateProject', 'imgSaveProject', 'imgLoadProject',
-  'imgGenerateHeaderFile', 'imgLoadPinconfig', 'imgAddSVG', 'imgset', 'imgCopy', 'imgPaste', 'imgDeleteIcon',
-  'canvasDiv', 'tableDiv'];
+const STOPS = ['imgModifyProjName', 'modeSwitch', 'imgCreateProject', 'imgSaveProject', 'imgSaveProjectAs',
+  'imgLoadProject', 'imgGenerateHeaderFile', 'imgLoadPinconfig', 'imgExportPicture', 'imgAddSVG', 'imgset', 'imgCopy',
+  'imgPaste', 'imgDeleteIcon', 'imgWireTable', 'canvasDiv', 'tableDiv'];
 let layout;
 let folder;
 
@@ -180,9 +180,9 @@ function focusRing(page, before) {
 }
 
 // The stop whose element the ring `ring` goes round: a ring stands 3 px outside its element (the
-// switch's 4 px). The page may scroll to show the focused element, so its top is not compared;
-// of two stops one above the other, the one whose height the ring has, else the one reaching
-// below the window.
+// switch's 4 px). The page may scroll to show the focused element, so its top is not required to
+// match; of two stops one above the other, the one whose height the ring has (the nearer of two
+// such), else the one reaching below the window.
 function stopOf(page, ring) {
   const outside = (edge, place) => Math.abs(edge - place) <= 2;
   const matches = STOPS.filter((id) => {
@@ -191,8 +191,11 @@ function stopOf(page, ring) {
   });
   if (matches.length <= 1) return matches[0] ?? 'another';
   const ringHeight = ring.bottom - ring.top + 1;
-  return matches.find((id) => outside(ringHeight - page.places[id].height, 6))
-    ?? matches.find((id) => page.places[id].top + page.places[id].height + page.offset > ring.window.height) ?? 'another';
+  const sized = matches.filter((id) => outside(ringHeight - page.places[id].height, 6));
+  // Two of one size one above the other (the pen over a toolbar button): the nearer one.
+  const distance = (id) => Math.abs(page.places[id].top - 3 - (ring.top - page.offset));
+  if (sized.length > 0) return sized.sort((a, b) => distance(a) - distance(b))[0];
+  return matches.find((id) => page.places[id].top + page.places[id].height + page.offset > ring.window.height) ?? 'another';
 }
 
 test('Tab walks the page\'s buttons, the mode switch, the library, the canvas and the table, showing where the focus is', { skip }, async () => {

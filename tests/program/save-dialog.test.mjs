@@ -1,9 +1,10 @@
-// Saving inside the program: what the page offers (a project, a header) arrives as a download,
-// and the program asks where to save it: a save dialog with the suggested name that asks before
-// replacing a file, and then exactly the offered bytes on disk.
+// Saving inside the program: the page hands the program its file (a project, a header), and the
+// program asks where to save it: a save dialog that starts in the user's documents folder (a
+// project without a file of its own), with the suggested name, that asks before replacing a file,
+// and then exactly the page's bytes on disk.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, writeFileSync, existsSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -14,37 +15,39 @@ const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver an
 const GOLDEN = join(dirname(fileURLToPath(import.meta.url)), '..', 'page', 'fixtures', 'headers');
 const SAVE_TITLE = 'Save File';
 let session;
+let home;
 let folder;
-const startFolder = process.cwd();
 
 before(async () => {
   if (skip) return;
-  // The save dialog starts in the program's working folder.
-  folder = mkdtempSync(join(tmpdir(), 'zel-save-'));
-  process.chdir(folder);
-  session = await Session.start();
+  // A home of the test's own, whose documents folder the desktop's settings name.
+  home = mkdtempSync(join(tmpdir(), 'zel-save-'));
+  folder = join(home, 'Papers');
+  mkdirSync(folder);
+  mkdirSync(join(home, '.config'));
+  writeFileSync(join(home, '.config', 'user-dirs.dirs'), 'XDG_DOCUMENTS_DIR="$HOME/Papers"\n');
+  session = await Session.start({ env: { HOME: home, XDG_CONFIG_HOME: join(home, '.config'), XDG_DATA_HOME: join(home, '.local', 'share') } });
   await waitFor(() => session.execute("return document.getElementById('connLost').textContent === 'disconnect';"),
     { what: 'the page' });
-  // Records the file each offer hands to the engine, to compare with what lands on disk.
+  // Records the file each save hands to the program, to compare with what lands on disk.
   await session.execute(`
     window.__offers = [];
-    const click = HTMLAnchorElement.prototype.click;
-    HTMLAnchorElement.prototype.click = function () {
-      if (this.download) window.__offers.push({ name: this.download, href: this.href });
-      return click.call(this);
+    const post = window.webkit.messageHandlers.zelBridge.postMessage.bind(window.webkit.messageHandlers.zelBridge);
+    window.webkit.messageHandlers.zelBridge.postMessage = (text) => {
+      const message = JSON.parse(text);
+      if (message.type === 'saveFile') window.__offers.push({ name: message.name, text: message.text });
+      return post(text);
     };`);
 });
 
 after(async () => {
   await session?.close();
-  process.chdir(startFolder);
-  if (folder) rmSync(folder, { recursive: true, force: true });
+  if (home) rmSync(home, { recursive: true, force: true });
 });
 
 async function lastOffer() {
   const offer = await session.execute('return window.__offers[window.__offers.length - 1] || null;');
-  const base64 = offer.href.slice(offer.href.indexOf(',') + 1);
-  return { name: offer.name, bytes: Buffer.from(base64, 'base64') };
+  return { name: offer.name, bytes: Buffer.from(offer.text, 'utf8') };
 }
 
 test('a project is saved under its suggested name with exactly the offered bytes', { skip }, async () => {
@@ -80,7 +83,8 @@ test('an existing file is replaced only after the user agrees', { skip }, async 
 
 test('cancelling the save dialog writes nothing', { skip }, async () => {
   await session.execute("window.prompt = () => 'Never'; document.getElementById('imgModifyProjName').click();");
-  await session.click('#imgSaveProject');
+  // The project has its file now (the first test saved it): Save As is what asks.
+  await session.click('#imgSaveProjectAs');
   await keysInto(SAVE_TITLE, 'Escape');
   await waitFor(() => !findWindow(SAVE_TITLE), { what: 'the dialog to close' });
   await sleep(500);

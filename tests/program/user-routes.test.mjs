@@ -14,8 +14,7 @@ import { probePageLayout, keysInto, mainTitle, closeWindow, withPageProgram, loa
 
 const skip = haveDisplay() ? false : 'needs a display (Xvfb), WebKitWebDriver and a built zel-segview';
 const FIXTURES = join(dirname(fileURLToPath(import.meta.url)), '..', 'page', 'fixtures');
-const BUTTONS = ['imgLoadProject', 'imgSaveProject', 'imgAddSVG', 'imgLoadPinconfig', 'imgGenerateHeaderFile'];
-const CONFIRM_LOAD = 'Current project will be discarded. Are you sure to load another project?';
+const BUTTONS = ['imgLoadProject', 'imgSaveProject', 'imgSaveProjectAs', 'imgAddSVG', 'imgLoadPinconfig', 'imgGenerateHeaderFile'];
 const UNCHANGED = 'The current project is unchanged.';
 const WRONG_FORMAT = '檔案格式不符合!';
 const NOT_A_PIN_CONFIG = 'This is not a pin-configuration file: its name must end in .cfg.';
@@ -39,9 +38,9 @@ after(() => {
 // Runs `steps` with the program started in the test's folder.
 const withProgram = (steps) => withPageProgram(folder, layout, steps);
 
-// "Load project" of `file` in the test's folder.
+// "Load project" of `file` in the test's folder, with nothing unsaved: no question first.
 async function loadProject(program, page, file) {
-  assert.equal(await loadProjectThrough(page, join(folder, file)), CONFIRM_LOAD);
+  await loadProjectThrough(page, join(folder, file));
 }
 
 // Saves through the page's `button` and the save dialog, under `file` in the test's folder.
@@ -57,7 +56,7 @@ async function saveThrough(program, page, button, file) {
   return readFileSync(join(folder, file));
 }
 
-test('Load project through its button, question and chooser: the demo is drawn and named in the title', { skip }, async () => {
+test('Load project through its button and the program\'s chooser: the demo is drawn and named in the title', { skip }, async () => {
   await withProgram(async (program, page) => {
     const empty = page.darkCanvasPixels();
     await loadProject(program, page, 'demo_clock.zlp');
@@ -93,11 +92,11 @@ test('files the page refuses say why in the program\'s box, and the project stay
   });
 });
 
-test('Save project and load it back: the same file, the title without the unsaved mark', { skip }, async () => {
+test('Save project as and load it back: the same file, the title without the unsaved mark', { skip }, async () => {
   await withProgram(async (program, page) => {
     await loadProject(program, page, 'demo_clock.zlp');
     await waitFor(() => mainTitle() === 'Demo clock - ZelTool - SegView', { what: 'the demo' });
-    const saved = await saveThrough(program, page, 'imgSaveProject', 'again.zlp');
+    const saved = await saveThrough(program, page, 'imgSaveProjectAs', 'again.zlp');
     assert.deepEqual(JSON.parse(saved), JSON.parse(readFileSync(join(folder, 'demo_clock.zlp'))));
     await loadProject(program, page, 'again.zlp');
     await sleep(500);

@@ -28,6 +28,30 @@ export const MESSAGES = Object.freeze({
     members: 'offered: bool',
     when: 'after save: whether the page offered the project\'s file (false: it refused the project and said why)',
   },
+  saveFile: {
+    sender: PAGE,
+    members: 'kind: text, name: text, text: text, png: text, saveAs: bool',
+    when: 'the user saves a file (GTK window): its kind (project, header or picture), the name to propose, its ' +
+      'text (a picture: as SVG), a picture as PNG in base64 (else empty), and whether to ask where although the ' +
+      'project has its file; answered by fileSaved',
+  },
+  openFile: {
+    sender: PAGE,
+    members: 'recent: bool',
+    when: 'the user opens a project (GTK window), any unsaved changes dealt with: one from the chooser, or (recent) ' +
+      'the one chosen in Open Recent; answered by openProject, or nothing when the user cancels',
+  },
+  projectOpened: {
+    sender: PAGE,
+    members: 'loaded: bool',
+    when: 'after each openProject: whether the page took the project (its file then is the project\'s file)',
+  },
+  askToSave: {
+    sender: PAGE,
+    members: 'question: text, detail: text, save: text, discard: text, cancel: text',
+    when: 'the user starts a new project or opens another while this one has unsaved changes (GTK window): the ' +
+      'question and its three buttons; answered by saveQuestionAnswer',
+  },
   adapterPointed: {
     sender: PAGE,
     members: 'index: number',
@@ -55,10 +79,21 @@ export const MESSAGES = Object.freeze({
     members: '',
     when: 'the user chose Save when the window closes with unsaved changes (GTK window)',
   },
-  saveEnded: {
+  fileSaved: {
     sender: HOST,
-    members: 'name: text, written: bool',
-    when: 'a file the page offered under this name was written, or not (cancelled, failed) (GTK window)',
+    members: 'kind: text, name: text, written: bool',
+    when: 'a file of saveFile was written under this name, or not (cancelled, or failed and said why) (GTK window)',
+  },
+  saveQuestionAnswer: {
+    sender: HOST,
+    members: 'answer: text',
+    when: 'the answer to askToSave: save, discard or cancel (GTK window)',
+  },
+  menuCommand: {
+    sender: HOST,
+    members: 'command: text',
+    when: 'the user chose an item of the File menu (GTK window): new, open, openRecent, save, saveAs, header or ' +
+      'picture; the page runs its own route for it',
   },
   adapterChoice: {
     sender: HOST,

@@ -61,3 +61,7 @@ export function lineCount(text) {
 export function megabytes(bytes) {
   return (bytes / (1024 * 1024)).toFixed(1) + ' MB';
 }
+
+// How many projects the lists of recent projects keep (the GTK window's Open Recent, the browser
+// window's recent projects).
+export const RECENT_PROJECTS = 10;

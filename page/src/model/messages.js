@@ -102,3 +102,78 @@ export function msgFileNotWritten(fileName, error) {
 // The browser window's notices.
 export const MSG_OPEN_ELSEWHERE = 'ZelTool - SegView is open in another tab or window.';
 export const MSG_PROGRAM_ENDED = 'ZelTool - SegView has ended. This page no longer reaches it.';
+
+// Wiring from the glass's pin table.
+export const MSG_PIN_TABLE_EMPTY = 'The pin table is empty: paste the glass\'s pin table or load it from a .csv file.';
+export const MSG_PIN_TABLE_NO_COM_ROW =
+  'No row of the pin table names the COM lines (COM0, COM1, ...): the table needs its header row.';
+export function msgPinTableTooLarge(lines) {
+  return 'This is too large for a glass\'s pin table: a pin table may have ' + lines + ' lines.';
+}
+export function msgPinTableNoPin(label) {
+  return 'the row "' + label + '" names no pin number';
+}
+export function msgWiringNoMcuLine(kind, number) {
+  return 'no MCU ' + kind + ' line is glass ' + kind + ' ' + number + ' (see the conversion table)';
+}
+export function msgWiringTwoMcuLines(kind, number, lines) {
+  return 'the conversion table gives glass ' + kind + ' ' + number + ' to MCU ' + kind + ' ' + lines.join(' and ');
+}
+export function msgWiringNoDigit(digit, count) {
+  return 'the design has no digit ' + digit + ' (it has ' + count + ')';
+}
+export function msgWiringNoSegment(digit, segment) {
+  return 'digit ' + digit + ' has no segment ' + segment;
+}
+export function msgWiringNoSymbol() {
+  return 'no digit segment or symbol of the design has this name';
+}
+export function msgWiringTwice(pin, com) {
+  return 'its segment is already wired by pin ' + pin + ', COM ' + com;
+}
+
+// Files written.
+export function msgFileSaved(fileName) {
+  return 'Saved as ' + fileName;
+}
+
+// The question before a new project or another one replaces a project with unsaved changes; the
+// buttons' texts with their keys ("_" before the key's letter).
+export function msgSaveBefore(projectName, doing) {
+  return 'Save changes to the project "' + projectName + '" before ' + doing + '?';
+}
+export const MSG_SAVE_BEFORE_DETAIL = 'If you do not save, the changes are lost.';
+export const SAVE_QUESTION_BUTTONS = Object.freeze({ save: '_Save', discard: '_Discard', cancel: '_Cancel' });
+
+// The browser window's recent projects.
+export const MSG_RECENT_CAPTION = 'Recent projects';
+export const MSG_RECENT_NONE = 'No project opened or saved yet.';
+export function msgRecentGone(name, error) {
+  return 'The project ' + name + ' cannot be opened: ' + (error && error.message ? error.message : String(error));
+}
+
+// Export picture.
+export const MSG_PICTURE_CAPTION = 'Export picture';
+export const MSG_PICTURE_FORMAT = 'Save the picture of the glass as SVG or as PNG?';
+export function msgPinConfigOtherPart(named, current, listed, series) {
+  return 'This pin configuration is for the part ' + named + ', but the project\'s part is ' + current + '. ' +
+    (listed ? 'Apply it, and make ' + named + ' the project\'s part?'
+      : named + ' is not a part of the series ' + series + '. Apply the pin configuration anyway?');
+}
+
+// The dialog that wires the glass from its pin table.
+export const MSG_PIN_TABLE_CAPTION = 'Wire the glass from its pin table';
+export const MSG_PIN_TABLE_HELP = 'Paste the pin table of the glass\'s datasheet: a row per pin, a column per COM ' +
+  'line (COM0, COM1, ...), segment names such as 1A, 2DP, COL in the cells. Digits count in reading order; other ' +
+  'names are the symbols\' names. The conversion table turns the glass\'s pins and COM lines into the MCU\'s.';
+export const MSG_PIN_TABLE_LOAD = 'Load .csv file...';
+export const MSG_PIN_TABLE_WIRE = 'Wire';
+export const MSG_PIN_TABLE_ROWS = 'Rows that cannot be read:';
+export const MSG_PIN_TABLE_UNPLACED = 'Names that cannot be placed:';
+export const MSG_PIN_TABLE_UNNAMED = 'Segments of the design that no name reaches:';
+export function msgPinTableWires(names, segments) {
+  return names + (names === 1 ? ' name wires ' : ' names wire ') + segments + (segments === 1 ? ' segment.' : ' segments.');
+}
+export function msgPinTableWired(segments) {
+  return 'Wired ' + segments + (segments === 1 ? ' segment' : ' segments');
+}

@@ -58,6 +58,33 @@ export const OPERATIONS = Object.freeze({
       Object.assign(icon, { top, left, width, height });
     },
   },
+  // Several new icons at the end of the list, in order (a paste): each { kind, top, left, width,
+  // height, zone } as for addIcon.
+  addIcons: {
+    touches: (project, { icons }) => ({ icons: icons.map((_, k) => project.imageList.length + k) }),
+    run(project, { icons }) {
+      if (icons.length === 0) return false;
+      for (const args of icons) OPERATIONS.addIcon.run(project, args);
+    },
+  },
+  // Several icons moved together: `moves` [{ index, top, left }].
+  moveIcons: {
+    touches: (project, { moves }) => ({ icons: moves.map((move) => move.index) }),
+    run(project, { moves }) {
+      let moved = false;
+      for (const move of moves) moved = OPERATIONS.moveIcon.run(project, move) !== false || moved;
+      return moved;
+    },
+  },
+  // Several icons deleted together, as by deleteIcon.
+  deleteIcons: {
+    touches: (project, { indices }) => ({ icons: indices.slice(), table: true }),
+    run(project, { indices }) {
+      let deleted = false;
+      for (const index of indices) deleted = OPERATIONS.deleteIcon.run(project, { index }) !== false || deleted;
+      return deleted;
+    },
+  },
   // A deleted icon leaves a placeholder at its index, so later icons keep their ids.
   deleteIcon: {
     touches: (project, { index }) => ({ icons: [index], table: true }),
@@ -163,10 +190,26 @@ export const OPERATIONS = Object.freeze({
       project.uploadImageList = project.uploadImageList.filter((upload) => upload.dataURL !== dataURL);
     },
   },
+  // A pin configuration the user imports: its pins replace the headers' earlier ones. `part`: the
+  // series' part it names, selected with it (null: the part list stays as it is).
   importPinConfig: {
     touches: () => ({ pinConfigText: true, table: true, chips: true }),
-    run(project, { text }) {
+    run(project, { text, part = null }) {
+      project.table.clearPins();
+      if (part !== null) project.part = part;
       applyPinConfig(project, text);
+    },
+  },
+  // Wiring from the glass's pin table (glassWiring.js): each wire's paths go to its cell.
+  wireGlass: {
+    touches: () => ({ table: true }),
+    run(project, { wires }) {
+      const before = project.table.copy();
+      for (const { com, seg, pathIds } of wires) {
+        if (!project.table.hasCell(com, seg)) continue;
+        for (const pathId of pathIds) project.table.assign(pathId, com, seg);
+      }
+      if (project.table.rows.every((row, r) => row.every((text, c) => text === before.rows[r][c]))) return false;
     },
   },
 });

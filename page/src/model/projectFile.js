@@ -96,6 +96,13 @@ export function projectFileText(project, describeDrawing = undrawnIcon) {
     project.conversion, partLabelToRecord(project));
 }
 
+// What a project file keeps of its project, without the drawing toolkit's own descriptions and
+// the selection, which tell how the canvas shows the project right now (a picked path's colour,
+// the selected icon): two projects with the same content text save the same project.
+export function projectContentText(project) {
+  return projectFileText(project, () => ({ paths: [], group: null, selected: false }));
+}
+
 export class ProjectFileError extends Error {}
 
 // The file text a save writes: refused (ProjectFileError) when the file would be past the size

@@ -136,6 +136,14 @@ export class SegmentTable {
     this.setCellText(second.com, second.seg, text);
   }
 
+  // Every header back to its plain text, without pins.
+  clearPins() {
+    this.rows.forEach((row, r) => row.forEach((text, c) => {
+      if (isHeaderPlace(r, c)) row[c] = plainHeaderText(r, c);
+    }));
+    this.index = null;
+  }
+
   // Adds pin names to header texts: for each step ({ position, pin }, from readPinConfigSteps),
   // every cell whose whole text equals the position ("Com 3", "Seg 12") gets the pin. A labelled
   // text holds a line feed, which no position does, so each position labels at most once and a

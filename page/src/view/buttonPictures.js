@@ -2,6 +2,9 @@
 import pen from '../images/pen.svg';
 import create from '../images/create.svg';
 import save from '../images/save.svg';
+import saveAs from '../images/saveas.svg';
+import exportPicture from '../images/export.svg';
+import wireTable from '../images/wiretable.svg';
 import load from '../images/load.svg';
 import generate from '../images/generate.svg';
 import pinconfig from '../images/pinconfig.svg';
@@ -28,6 +31,9 @@ export const BUTTON_PICTURES = Object.freeze({
   imgModifyProjName: pen,
   imgCreateProject: create,
   imgSaveProject: save,
+  imgSaveProjectAs: saveAs,
+  imgExportPicture: exportPicture,
+  imgWireTable: wireTable,
   imgLoadProject: load,
   imgGenerateHeaderFile: generate,
   imgLoadPinconfig: pinconfig,

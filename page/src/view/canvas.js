@@ -21,7 +21,8 @@ export function initCanvasWidget() {
   // rather than on the graphics card, where each read and put waits for the card.
   document.getElementById('canvas').getContext('2d', { willReadFrequently: true });
   canvas = new fabric.Canvas('canvas', {
-    selection: false,
+    // A rubber band selects the icons it takes in; Shift+click adds an icon or takes it out.
+    selection: true,
     preserveObjectStacking: false,
     fireRightClick: false,
     stopContextMenu: true,
@@ -62,12 +63,11 @@ export function setZoom(factor) {
   setDesignSize(size);
 }
 
-// Clears the canvas, sizes it as the project's size fields say, keeps rubber-band selection off
-// and draws the grid when "Show grid" is checked.
+// Clears the canvas, sizes it as the project's size fields say and draws the grid when "Show
+// grid" is checked.
 export function canvasCreate() {
   canvas.clear();
   setDesignSize(project.canvasSize);
-  canvas.selection = false;
   drawGrid();
 }
 

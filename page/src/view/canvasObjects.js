@@ -150,7 +150,9 @@ export function describeDrawing(icon) {
   };
 }
 
-// Icons answer the mouse and can be selected in Create Mode only; grid lines never can.
+// Icons answer the mouse and can be selected in Create Mode only, alone or by a rubber band;
+// grid lines never can.
 export function setIconsInteractive(interactive) {
   for (const group of iconGroups()) group.set({ selectable: interactive, evented: interactive });
+  getCanvas().selection = interactive;
 }

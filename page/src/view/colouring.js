@@ -5,6 +5,7 @@ import { pathOfCellLine as pathOfLine } from '../model/ids.js';
 import { COLOR_ASSIGNED, COLOR_UNASSIGNED, COLOR_EMU_DARK } from '../model/colours.js';
 import { isEmulatorMode } from './board.js';
 import { drawingOfPath } from './canvasObjects.js';
+import { unpickCell } from './table.js';
 
 export function paintPath(path, colour) {
   // Setting an unchanged fill leaves the icon's cached picture valid.
@@ -50,4 +51,13 @@ export function pathsOfCell(place) {
 // The paths listed in the cell at `place` take `colour`.
 export function paintCellPaths(place, colour) {
   for (const path of pathsOfCell(place)) paintPath(path, colour);
+}
+
+// The picked cell is picked no more: its mark goes, and its paths take the colours of their
+// assignments again.
+export function clearPickedCell() {
+  const place = unpickCell();
+  if (place === null) return;
+  const assigned = project.table.assignedIds();
+  for (const path of pathsOfCell(place)) paintPath(path, colourByAssignment(path, assigned));
 }

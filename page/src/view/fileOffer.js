@@ -1,54 +1,73 @@
-// Offering generated text to the user as a file to save: UTF-8 without a byte-order mark. The
-// route depends on where the page runs:
-//  - in the program's GTK window (its "res" scheme): a download the program catches; it asks
-//    where to save and tells the page whether the file was written (saveEnded);
-//  - in the browser window, where the browser has a save picker (showSaveFilePicker): the page
-//    asks where, once per offer unless it is given the file to write again, and writes it;
+// Offering a file the page made (a project, a header, a picture) to the user to save: UTF-8
+// text without a byte-order mark, or a picture's PNG bytes. The route depends on the window:
+//  - the program's GTK window: the program saves it (saveFile), asking where unless it is the
+//    project's own file, and says whether the file was written (fileSaved);
+//  - the browser window, where the browser has a save picker (showSaveFilePicker): the page asks
+//    where, unless it is given the file to write again, and writes it;
 //  - anywhere else: a download through FileSaver.js.
-// The outcome says when the file counts as saved: SAVED, CANCELLED (nothing happened), or
-// WITH_THE_PROGRAM (the program's saveEnded will say). A write that fails rejects.
+// The outcome says whether the file was written: SAVED (with the name it has) or CANCELLED. A
+// write that fails rejects; in the GTK window the program has said why already.
 import { saveAs } from 'file-saver';
-import { hostCarrier } from '../bridge/host.js';
+import { hostCarrier, sendToHost, onHostMessage } from '../bridge/host.js';
+import { lastExtension } from '../model/utils.js';
 
 export const TEXT_FILE_TYPE = 'text/plain;charset=utf-8';
 export const SAVED = 'saved';
 export const CANCELLED = 'cancelled';
-export const WITH_THE_PROGRAM = 'withTheProgram';
 
-// The program serves the page from its own "res" scheme, whose documents have an origin that
-// blob URLs cannot be downloaded from. A data URL carries the same bytes and needs no exception
-// to the engine's file-access rules.
-function servedByTheProgram() {
-  return window.location.protocol === 'res:';
+// What each kind of file is, for the pickers: its description and the extensions it takes.
+export const FILE_KINDS = Object.freeze({
+  project: [{ description: 'ZelTool - SegView project', accept: { 'text/plain': ['.zlp'] } }],
+  header: [{ description: 'C header file', accept: { 'text/plain': ['.h'] } }],
+  picture: [
+    { description: 'SVG picture', accept: { 'image/svg+xml': ['.svg'] } },
+    { description: 'PNG picture', accept: { 'image/png': ['.png'] } },
+  ],
+});
+
+// A picture is written as PNG when its file's name ends in .png, else as SVG.
+export function isPngName(fileName) {
+  return lastExtension(fileName) === 'png';
 }
 
-function pickerAvailable() {
+export function hostSavesFiles() {
+  return hostCarrier() === 'webkit';
+}
+
+export function pickerAvailable() {
   return hostCarrier() === 'websocket' && typeof window.showSaveFilePicker === 'function';
 }
 
-function base64OfUtf8(text) {
-  const bytes = new TextEncoder().encode(text);
-  let binary = '';
-  const chunk = 0x8000;
-  for (let at = 0; at < bytes.length; at += chunk) {
-    binary += String.fromCharCode.apply(null, bytes.subarray(at, at + chunk));
-  }
-  return window.btoa(binary);
+// ---- the program saves ----
+// Kind -> the settling function of the save of that kind under way.
+const hostSaves = new Map();
+
+export function connectFileSaving() {
+  onHostMessage('fileSaved', ({ kind, name, written }) => {
+    const settle = hostSaves.get(kind);
+    hostSaves.delete(kind);
+    if (settle) settle({ outcome: written ? SAVED : CANCELLED, file: null, name });
+  });
 }
 
-function downloadDataUrl(text, fileName) {
-  const link = document.createElement('a');
-  link.download = fileName;
-  link.href = 'data:' + TEXT_FILE_TYPE + ';base64,' + base64OfUtf8(text);
-  link.rel = 'noopener';
-  link.click();
+function hostSave(kind, name, text, png, saveAs) {
+  return new Promise((resolve) => {
+    hostSaves.get(kind)?.({ outcome: CANCELLED, file: null, name });
+    hostSaves.set(kind, resolve);
+    sendToHost('saveFile', { kind, name, text, png, saveAs });
+  });
+}
+
+// ---- the page saves ----
+function pngBytes(base64) {
+  return Uint8Array.from(window.atob(base64), (char) => char.charCodeAt(0));
 }
 
 // The whole file is replaced only once the stream closes; a failed write leaves it as it was.
-async function writeFile(file, text) {
+async function writeFile(file, data) {
   const stream = await file.createWritable();
   try {
-    await stream.write(text);
+    await stream.write(data);
   } catch (error) {
     await stream.abort().catch(() => {});
     throw error;
@@ -56,32 +75,37 @@ async function writeFile(file, text) {
   await stream.close();
 }
 
-// `kind` ({ description, extension }) is what the picker offers to save as. `file`: a file the
-// picker gave before, written again without asking. Resolves to { outcome, file } (`file`: the
-// one written, for the next offer). The picker is asked before anything else happens, while the
-// user's click or key still allows it.
-export async function offerTextFile(text, fileName, { kind, file = null } = {}) {
-  if (servedByTheProgram()) {
-    downloadDataUrl(text, fileName);
-    return { outcome: WITH_THE_PROGRAM, file: null };
-  }
-  if (pickerAvailable()) {
-    let target = file;
-    if (target === null) {
-      try {
-        target = await window.showSaveFilePicker({
-          suggestedName: fileName,
-          types: kind ? [{ description: kind.description, accept: { 'text/plain': [kind.extension] } }] : undefined,
-        });
-      } catch (error) {
-        if (error && error.name === 'AbortError') return { outcome: CANCELLED, file: null };
-        throw error;
-      }
+async function pickerSave(kind, name, text, png, file) {
+  let target = file;
+  if (target === null) {
+    try {
+      target = await window.showSaveFilePicker({ suggestedName: name, types: FILE_KINDS[kind] });
+    } catch (error) {
+      if (error && error.name === 'AbortError') return { outcome: CANCELLED, file: null, name };
+      throw error;
     }
-    await writeFile(target, text);
-    return { outcome: SAVED, file: target };
   }
-  saveAs(new Blob([text], { type: TEXT_FILE_TYPE }), fileName, { autoBom: false });
+  const asPng = kind === 'picture' && isPngName(target.name);
+  await writeFile(target, asPng ? pngBytes(png) : text);
+  return { outcome: SAVED, file: target, name: target.name };
+}
+
+function download(kind, name, text, png) {
+  const asPng = kind === 'picture' && isPngName(name);
+  saveAs(asPng ? new Blob([pngBytes(png)], { type: 'image/png' }) : new Blob([text], { type: TEXT_FILE_TYPE }), name,
+    { autoBom: false });
   // The page cannot see a browser's download end: once offered, the file counts as saved.
-  return { outcome: SAVED, file: null };
+  return { outcome: SAVED, file: null, name };
+}
+
+// Offers the file of `kind` (FILE_KINDS) under `name`: `text`, and for a picture `png` (base64),
+// written instead when the file's name ends in .png (a download takes the format `name` says).
+// `file`: a file the picker gave before, written again without asking; in the GTK window
+// `saveAs` false writes the project's own file again. Resolves to { outcome, file, name }
+// (`file`: the picker's file written, for the next offer; `name`: the file's name). The picker
+// is asked before anything else happens, while the user's click or key still allows it.
+export async function offerFile({ kind, name, text, png = '', saveAs = true, file = null }) {
+  if (hostSavesFiles()) return hostSave(kind, name, text, png, saveAs);
+  if (pickerAvailable()) return pickerSave(kind, name, text, png, saveAs ? null : file);
+  return download(kind, name, text, png);
 }

@@ -1,16 +1,16 @@
-// "Generate header file": the firmware header for the project's series, offered for saving.
+// "Generate header file": the firmware header for the project's series, offered for saving, with a
+// short confirmation once it is written (a header has no unsaved mark to lose).
 import { project } from './projectState.js';
 import { createLCDZoneH, getHeaderName, HeaderNameError } from '../header/createLCDZone.js';
-import { msgFileNotWritten } from '../model/messages.js';
-import { offerTextFile } from './fileOffer.js';
-
-const HEADER_FILE_KIND = { description: 'C header file', extension: '.h' };
+import { msgFileNotWritten, msgFileSaved } from '../model/messages.js';
+import { offerFile, SAVED } from './fileOffer.js';
+import { showConfirmation } from './confirmation.js';
 
 export function headerFileText() {
   return createLCDZoneH(project.series, project.imageList, (pathId) => project.table.searchCellbyUUID(pathId));
 }
 
-export function generateHeaderFile() {
+export async function generateHeaderFile() {
   let text;
   try {
     text = headerFileText();
@@ -20,7 +20,10 @@ export function generateHeaderFile() {
     return;
   }
   const fileName = getHeaderName(project.series);
-  offerTextFile(text, fileName, { kind: HEADER_FILE_KIND }).catch((error) => {
+  try {
+    const { outcome, name } = await offerFile({ kind: 'header', name: fileName, text });
+    if (outcome === SAVED) showConfirmation(msgFileSaved(name));
+  } catch (error) {
     window.alert(msgFileNotWritten(fileName, error));
-  });
+  }
 }

@@ -2,33 +2,32 @@
 // changes that are not saved, and closing the window asks to save them. The page tells the host
 // whenever either changes (the message projectState); with no host the page works the same.
 //
-// "Not saved" means the project file the page would write now differs from the one it last
-// loaded, started or saved. A save counts once its file is written (fileOffer.js says when that
-// is known); a save the user cancels changes nothing.
+// "Not saved" means the project's content (what its file keeps, model/projectFile.js) differs
+// from what it was when the project was last loaded, started or saved: selecting, picking,
+// zooming and scrolling change how the canvas shows the project, not the project, and undoing
+// back to the saved state is as saved. A save counts once its file is written; a save the user
+// cancels changes nothing.
 import { project } from './projectState.js';
-import { checkedProjectFileText } from '../model/projectFile.js';
-import { describeDrawing } from './canvasObjects.js';
+import { projectContentText } from '../model/projectFile.js';
 import { hostCarrier, sendToHost, onHostMessage } from '../bridge/host.js';
 
 // User actions come in bursts (a drag is many moves): the check runs once the burst is over.
 const SETTLE_MS = 150;
 
-let savedText = null;
-let pendingSave = null; // { fileName, text } of a save offered and not yet written
+let savedContent = null;
+let pendingSave = null; // { fileName, content } of a save offered and not yet written
 let lastState = null;
 let checkTimer = null;
 const stateFollowers = [];
 
-function fileText() {
-  try {
-    return checkedProjectFileText(project, describeDrawing);
-  } catch {
-    return null; // a project the file writer refuses cannot be the saved one
-  }
+// Whether the project has changes that are not saved, now.
+export function isProjectUnsaved() {
+  return projectContentText(project) !== savedContent;
 }
 
 function report() {
-  const state = { name: project.projectName, unsaved: fileText() !== savedText, saving: pendingSave !== null };
+  window.clearTimeout(checkTimer);
+  const state = { name: project.projectName, unsaved: isProjectUnsaved(), saving: pendingSave !== null };
   if (lastState !== null && Object.keys(state).every((key) => state[key] === lastState[key])) return;
   lastState = state;
   sendToHost('projectState', state);
@@ -45,20 +44,21 @@ export function noteProjectChange() {
 // The project as it is now is the saved one: just started anew or loaded.
 export function markProjectSaved() {
   pendingSave = null;
-  savedText = fileText();
+  savedContent = projectContentText(project);
   report();
 }
 
-// A save of `text` was offered under `fileName`: it counts once noteSaveEnded says it was written.
-export function noteSaveOffered(fileName, text) {
-  pendingSave = { fileName, text };
+// A save of the project as it is now was offered under `fileName`: it counts once noteSaveEnded
+// says it was written.
+export function noteSaveOffered(fileName) {
+  pendingSave = { fileName, content: projectContentText(project) };
   report();
 }
 
 // The save offered under `fileName` ended: its file was written, or not (cancelled, failed).
 export function noteSaveEnded(fileName, written) {
   if (pendingSave === null || pendingSave.fileName !== fileName) return;
-  if (written) savedText = pendingSave.text;
+  if (written) savedContent = pendingSave.content;
   pendingSave = null;
   report();
 }
@@ -69,13 +69,13 @@ export function followProjectState(follow) {
   if (lastState !== null) follow(lastState);
 }
 
-// Once the page has started: `save` is the page's "Save project", which the GTK window runs when
-// the user closes it and chooses to save (true when the file was offered).
+// Once the page has started: `save()` is the page's "Save project" (projectSave.js), which the
+// GTK window runs when the user closes it and chooses to save; the page answers whether it
+// offered the file (false: it refused the project and said why).
 export function connectHostWindow(save) {
   for (const type of ['mouseup', 'keyup', 'change', 'input', 'drop']) {
     document.addEventListener(type, noteProjectChange);
   }
-  onHostMessage('save', () => sendToHost('saveAnswer', { offered: save() }));
-  onHostMessage('saveEnded', ({ name, written }) => noteSaveEnded(name, written));
+  onHostMessage('save', () => sendToHost('saveAnswer', { offered: save() !== null }));
   markProjectSaved();
 }

@@ -1,10 +1,12 @@
-// Moving, resizing and nudging icons, with the rule that a gesture ending outside the canvas is
-// undone. A gesture ends in one operation on the project; the group follows the project.
+// Moving, resizing, nudging and deleting icons, one or several selected together, with the rule
+// that a gesture ending outside the canvas is undone. A gesture ends in one operation on the
+// project; the groups follow the project.
 import { iconPlace } from '../model/limits.js';
 import { project, perform } from './projectState.js';
 import { renderCanvas, designWidth, designHeight } from './canvas.js';
 import { groupOf, syncIcon } from './canvasObjects.js';
-import { canvasSelectedIndex } from './selection.js';
+import { canvasSelectedIndex, canvasSelectedIndices, releaseSelectionOfSeveral, selectIcons } from './selection.js';
+import { editor } from './editor.js';
 import { showCorners } from './infoPanel.js';
 
 function isOutsideCanvas(group) {
@@ -49,16 +51,48 @@ export function isArrowKey(keyCode) {
   return keyCode in ARROW_STEPS;
 }
 
-// One pixel per key press (`pixels` with Shift) for the icon the canvas has selected, past the
+// Icons selected together and moved with the mouse: one step for all of them, unless one of them
+// ended outside the canvas; they stay selected together.
+export function onSelectionMoved() {
+  const indices = releaseSelectionOfSeveral();
+  if (indices.length === 0) return;
+  const groups = indices.map(groupOf);
+  const moves = indices.map((index, k) => ({ index, top: groups[k].top, left: groups[k].left }));
+  if (groups.some(isOutsideCanvas) || !perform('moveIcons', { moves })) indices.forEach(syncIcon);
+  selectIcons(indices);
+  renderCanvas();
+}
+
+// One pixel per key press (`pixels` with Shift) for the icons the canvas has selected, past the
 // canvas edge too; only the limit of the positions a project file may hold stops it.
 export function adjustIconPosByKey(keyCode, pixels = 1) {
-  const index = canvasSelectedIndex();
+  const indices = canvasSelectedIndices();
   const step = ARROW_STEPS[keyCode];
-  if (index === null || !step) return;
-  const icon = project.imageList[index];
-  perform('moveIcon', {
-    index,
-    left: iconPlace(icon.left + step[0] * pixels),
-    top: iconPlace(icon.top + step[1] * pixels),
+  if (indices.length === 0 || !step) return;
+  const moves = indices.map((index) => {
+    const icon = project.imageList[index];
+    return { index, left: iconPlace(icon.left + step[0] * pixels), top: iconPlace(icon.top + step[1] * pixels) };
   });
+  if (moves.length === 1) {
+    perform('moveIcon', moves[0]);
+    return;
+  }
+  perform('moveIcons', { moves });
+  selectIcons(indices);
+}
+
+// Deletes the icons the canvas has selected (undo brings them back); one step for all of them.
+export function deleteSelectedIcons() {
+  const indices = canvasSelectedIndices();
+  if (indices.length > 1) {
+    releaseSelectionOfSeveral();
+    perform('deleteIcons', { indices });
+  } else if (indices.length === 1) {
+    perform('deleteIcon', { index: indices[0] });
+  } else {
+    return;
+  }
+  editor.selectedIconIndex = null;
+  editor.selectedPathIndex = null;
+  renderCanvas();
 }

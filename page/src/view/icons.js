@@ -83,6 +83,8 @@ export function dropImg(event) {
   const pointer = getCanvas().getPointer(event);
   const offset = editor.dragOffset || { x: 0, y: 0 };
   const icon = placeIcon(picture.zelDataUrl, { top: pointer.y - offset.y, left: pointer.x - offset.x });
+  editor.placingDataUrl = null;
+  unmarkPlacedPicture();
   renderCanvas();
   return icon;
 }
@@ -103,15 +105,22 @@ export function placeIcon(dataUrl, { top, left, width, height }) {
 }
 
 // A click on the canvas's free space with a picture readied places it there (its top-left
-// corner at the pointer); one placement per readied picture.
+// corner at the pointer); one placement per readied picture, and the picture's mark goes with it,
+// so the library shows nothing readied any more.
 export function placeReadiedPicture(event) {
   const dataUrl = editor.placingDataUrl;
   if (!dataUrl) return null;
   editor.placingDataUrl = null;
   const pointer = getCanvas().getPointer(event);
   const icon = placeIcon(dataUrl, { top: pointer.y, left: pointer.x });
+  unmarkPlacedPicture();
   renderCanvas();
   return icon;
+}
+
+function unmarkPlacedPicture() {
+  clearMarkedPicture();
+  editor.selectedThumbnail = null;
 }
 
 // Why an SVG file cannot be loaded, before it is read: its extension, its name (its icons'
@@ -166,5 +175,6 @@ export function removeSVG() {
   if (!window.confirm(MSG_CONFIRM_REMOVE_SVG)) return;
   perform('removeSvg', { dataURL: picture.zelDataUrl });
   editor.selectedThumbnail = null;
+  editor.placingDataUrl = null;
   renderCanvas();
 }

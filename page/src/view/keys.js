@@ -1,19 +1,21 @@
-// The designer's keys. Arrow keys nudge the selected icon wherever the focus is (never the caret
+// The designer's keys. Arrow keys nudge the selected icons wherever the focus is (never the caret
 // or the page); the editing keys act on the canvas unless a text field would take them itself.
-//   arrows (Shift: 10 px)      nudge the selected icon
-//   Delete                     delete the selected icon
-//   Escape                     clear the selection and the picked cell
+//   arrows (Shift: 10 px)      nudge the selected icons
+//   Delete                     delete the selected icons
+//   Escape                     clear the selection, the picked cell and a picture readied to place
+//   Ctrl+C, Ctrl+V, Ctrl+D     copy, paste (at the pointer when it is over the canvas), duplicate
 //   Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y   undo, redo
-//   Ctrl+N, Ctrl+O, Ctrl+S     New, Load, Save
+//   Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S   New, Load, Save, Save As
 //   Ctrl+plus, Ctrl+minus, Ctrl+0  zoom in, zoom out, fit the glass in the pane
+// In the GTK window the File menu's keys reach the menu first, which runs the same routes.
 import { isEmulatorMode } from './board.js';
-import { isArrowKey, adjustIconPosByKey } from './iconTransform.js';
-import { deleteSelectedIcon } from './toolbar.js';
+import { isArrowKey, adjustIconPosByKey, deleteSelectedIcons } from './iconTransform.js';
 import { undo, redo } from './historyButtons.js';
 import { resetAll } from './project.js';
 import { onLoadProjectClick } from './projectLoad.js';
 import { saveProject } from './projectSave.js';
 import { clearCanvasSelection } from './selection.js';
+import { copyIcons, pasteIcons, duplicateIcons, pointerOnCanvas } from './clipboard.js';
 import { zoomBy, fitGlass, ZOOM_STEP } from './zoom.js';
 import { isPageBlocked } from './browser/pageLayer.js';
 
@@ -26,14 +28,19 @@ function typingInto(target) {
   return target.tagName === 'INPUT' && !['checkbox', 'radio', 'button', 'file', 'color'].includes(target.type);
 }
 
-// Ctrl + key → what it does; in Create Mode only, but zooming.
+// Ctrl + key → what it does; in Create Mode only, but zooming. Keys a text field has its own
+// use for (undo, redo, copy, paste) are left to the field.
 const CONTROL_KEYS = {
   z: (event) => (event.shiftKey ? redo() : undo()),
   y: () => redo(),
+  c: () => copyIcons(),
+  v: () => pasteIcons({ at: pointerOnCanvas() }),
+  d: () => duplicateIcons(),
   n: () => resetAll(),
   o: () => onLoadProjectClick(),
-  s: () => saveProject(),
+  s: (event) => saveProject({ saveAs: event.shiftKey }),
 };
+const FIELD_KEYS = ['z', 'y', 'c', 'v'];
 const ZOOM_KEYS = {
   '+': () => zoomBy(ZOOM_STEP),
   '=': () => zoomBy(ZOOM_STEP),
@@ -51,7 +58,7 @@ function onControlKey(event) {
   }
   const action = CONTROL_KEYS[key];
   if (!action || isEmulatorMode()) return;
-  if ((key === 'z' || key === 'y') && typingInto(event.target)) return;
+  if (FIELD_KEYS.includes(key) && typingInto(event.target)) return;
   event.preventDefault();
   action(event);
 }
@@ -71,7 +78,7 @@ function onKey(event) {
   if (isEmulatorMode() || typingInto(event.target)) return;
   if (event.key === 'Delete') {
     event.preventDefault();
-    deleteSelectedIcon();
+    deleteSelectedIcons();
   } else if (event.key === 'Escape') {
     clearCanvasSelection();
   }

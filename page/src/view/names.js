@@ -7,6 +7,7 @@ import {
   MSG_SYMBOL_NAME_TAKEN, PROMPT_PROJECT_NAME, MSG_GROUP_NAME_NOT_C, MSG_SYMBOL_NAME_NOT_C,
 } from '../model/messages.js';
 import { editor } from './editor.js';
+import { canvasSelectedIndex } from './selection.js';
 
 export function askProjectName() {
   const answer = window.prompt(PROMPT_PROJECT_NAME);
@@ -27,13 +28,29 @@ function refusedName(field, name, kept, message) {
   return true;
 }
 
-// Every edit of the Group name field sets the selected icon's group name, if it is one.
+// Every edit of the Group name field sets the group name of the icon the field shows: the
+// selected one, also right after one of its paths was wired (the field still shows it).
 export function onZoneNameInput() {
-  const icon = selectedIcon();
+  const index = editor.selectedIconIndex ?? canvasSelectedIndex();
+  const icon = index === null ? null : project.imageList[index];
   if (!icon) return;
   const zone = $('#info_zoneName').val();
   if (refusedName('#info_zoneName', zone, icon.zone, MSG_GROUP_NAME_NOT_C)) return;
-  perform('renameGroup', { index: editor.selectedIconIndex, zone });
+  perform('renameGroup', { index, zone });
+}
+
+// Enter or Tab in a name field ends the typing: the focus goes back to the canvas, where the next
+// click goes to the next icon (the next control in the page's order would scroll the page away
+// from under the pointer).
+export function bindNameFields() {
+  for (const id of ['info_zoneName', 'info_symbolName']) {
+    document.getElementById(id).addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter' && (event.key !== 'Tab' || event.shiftKey)) return;
+      event.preventDefault();
+      event.target.blur();
+      document.getElementById('canvasDiv').focus({ preventScroll: true });
+    });
+  }
 }
 
 // Every edit of the Symbol name field renames the picked path, unless the name is none the

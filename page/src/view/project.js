@@ -2,7 +2,6 @@
 import $ from './jquery-global.js';
 import { createProject } from '../model/project.js';
 import { project, store } from './projectState.js';
-import { MSG_CONFIRM_NEW_PROJECT } from '../model/messages.js';
 import { editor, clearSelection } from './editor.js';
 import { canvasCreate } from './canvas.js';
 import { forgetDrawnText } from './emulator/registerDrawing.js';
@@ -14,6 +13,7 @@ import { showCanvasSizeFields } from './canvasSize.js';
 import { clearInfoPanel } from './infoPanel.js';
 import { markProjectSaved } from './hostWindow.js';
 import { forgetProjectFile } from './projectSave.js';
+import { mayDiscardChanges } from './saveQuestion.js';
 
 export function showProjectName() {
   $('#projectName').text(project.projectName);
@@ -28,11 +28,13 @@ export function showProjectPanels() {
   showConversionTable();
 }
 
-// New project, after the user agrees: `chips` ({ series, part, partLabel }) are the project's
-// chips now unless a series change gives others. The canvas size, the mode, "Show grid" and the
-// clipboard keep their values. Returns whether the user agreed.
-export function resetAll(chips = { series: project.series, part: project.part, partLabel: project.partLabel }) {
-  if (!window.confirm(MSG_CONFIRM_NEW_PROJECT)) return false;
+// New project, once unsaved changes are dealt with (saveQuestion.js): `chips` ({ series, part,
+// partLabel }) are the project's chips now unless a series change gives others; the label shows
+// the part again (a pin configuration's part goes with the pin configuration). The canvas size,
+// the mode, "Show grid" and the clipboard keep their values. Resolves to whether the new project
+// came.
+export async function resetAll(chips = currentChips()) {
+  if (!(await mayDiscardChanges('new'))) return false;
   editor.selectedThumbnail = null;
   editor.dragOffset = null;
   clearMarkedPicture();
@@ -46,4 +48,8 @@ export function resetAll(chips = { series: project.series, part: project.part, p
   forgetProjectFile();
   markProjectSaved();
   return true;
+}
+
+function currentChips() {
+  return { series: project.series, part: project.part, partLabel: project.part ? project.part.pid : project.partLabel };
 }

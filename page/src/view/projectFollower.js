@@ -5,10 +5,10 @@ import { store, project } from './projectState.js';
 import { editor, clearSelection } from './editor.js';
 import { renderCanvas, drawGrid, setDesignSize } from './canvas.js';
 import { syncIcon, groupOf } from './canvasObjects.js';
-import { recolourAllByAssignment, recolourIconByAssignment } from './colouring.js';
+import { recolourAllByAssignment, recolourIconByAssignment, clearPickedCell } from './colouring.js';
 import { showTableTexts, markCellsOfIcon } from './table.js';
 import { showIconInfo, showPathInfo, showCorners, clearInfoPanel } from './infoPanel.js';
-import { canvasSelectedIndex } from './selection.js';
+import { canvasSelectedIndex, releaseSelectionOfSeveral } from './selection.js';
 import { showIconLibrary } from './icons.js';
 import { showProjectName } from './project.js';
 import { showChips } from './supportedChips.js';
@@ -50,6 +50,11 @@ function followFields(report) {
 function follow(report) {
   showHistoryButtons();
   if (report.operation === 'replace') return;
+  // Icons selected together must be let go before their drawings follow the project (those who
+  // change them on purpose select them again); a cell picked before an undo or a redo is picked
+  // no more.
+  if (report.icons) releaseSelectionOfSeveral();
+  if (report.operation === 'undo' || report.operation === 'redo') clearPickedCell();
   if (report.icons) followIcons(report.icons, Boolean(report.table));
   if (report.table) {
     showTableTexts();

@@ -1,6 +1,9 @@
 // "Load project": a .zlp file replaces the project. The file is read and checked completely,
 // the project it gives is built apart from the page's, and only then takes its place: a file
-// that is refused changes nothing.
+// that is refused changes nothing. Unsaved changes are dealt with first (saveQuestion.js). The
+// GTK window's program shows its chooser and hands the page the file (openProject, hostProject.js);
+// the browser window opens it through the browser's file picker, which gives a file the page can
+// write again; elsewhere the page's file input `loadProject` opens the browser's chooser.
 import $ from './jquery-global.js';
 import { project, store } from './projectState.js';
 import { readProjectFile, ProjectFileError, PROJECT_EXTENSION } from '../model/projectFile.js';
@@ -8,7 +11,7 @@ import { loadTarget, loadedProject } from '../model/projectLoad.js';
 import { lastExtension } from '../model/utils.js';
 import { LIMITS, megabytes } from '../model/limits.js';
 import {
-  MSG_CONFIRM_LOAD_PROJECT, MSG_WRONG_FILE_FORMAT, MSG_PROJECT_UNREADABLE, MSG_PROJECT_UNCHANGED,
+  MSG_WRONG_FILE_FORMAT, MSG_PROJECT_UNREADABLE, MSG_PROJECT_UNCHANGED,
   msgProjectPartDamaged, msgProjectSeriesNotSupported, msgProjectTooLarge, msgProjectNotBuilt,
 } from '../model/messages.js';
 import { clearSelection } from './editor.js';
@@ -23,14 +26,53 @@ import { clearInfoPanel } from './infoPanel.js';
 import { showProjectPanels } from './project.js';
 import { readFileText } from './fileRead.js';
 import { markProjectSaved } from './hostWindow.js';
-import { forgetProjectFile } from './projectSave.js';
+import { setProjectFile } from './projectSave.js';
+import { hostCarrier, sendToHost } from '../bridge/host.js';
+import { FILE_KINDS } from './fileOffer.js';
+import { mayDiscardChanges } from './saveQuestion.js';
+import { rememberRecentProject } from './browser/recentProjects.js';
 
-// "Load project" button: after the user agrees, the chooser `loadProject` opens.
-export function onLoadProjectClick() {
-  if (window.confirm(MSG_CONFIRM_LOAD_PROJECT)) $('#loadProject').trigger('click');
+function openPickerAvailable() {
+  return hostCarrier() === 'websocket' && typeof window.showOpenFilePicker === 'function';
 }
 
-// The change handler of the chooser `loadProject`.
+// Loads the file a picker gave; it becomes the project's file when the page took it.
+export async function loadPickedFile(handle) {
+  const loaded = await loadProject({ target: { files: [await handle.getFile()] } });
+  if (loaded) {
+    setProjectFile(handle);
+    rememberRecentProject(handle);
+  }
+  return loaded;
+}
+
+async function openThroughPicker() {
+  let handles;
+  try {
+    handles = await window.showOpenFilePicker({ types: FILE_KINDS.project, multiple: false });
+  } catch (error) {
+    if (error && error.name === 'AbortError') return;
+    throw error;
+  }
+  await loadPickedFile(handles[0]);
+}
+
+// "Load project" (its button, Ctrl+O, the File menu): `recent`, the project chosen in the GTK
+// window's Open Recent. The chooser asks once unsaved changes are dealt with.
+export async function openProject({ recent = false } = {}) {
+  if (!(await mayDiscardChanges('open'))) return;
+  if (hostCarrier() === 'webkit') sendToHost('openFile', { recent });
+  else if (openPickerAvailable()) await openThroughPicker();
+  else $('#loadProject').trigger('click');
+}
+
+// The "Load project" button; `recent`: the GTK window's Open Recent.
+export function onLoadProjectClick({ recent = false } = {}) {
+  openProject({ recent }).catch((error) => window.alert(MSG_PROJECT_UNREADABLE + '\n\n' + error.message));
+}
+
+// The change handler of the chooser `loadProject`: true when the project was loaded. A project
+// from the browser's chooser has no file the page can write again.
 export async function loadProject(event) {
   const file = event.target.files[0];
   if (!file) return false;
@@ -91,7 +133,7 @@ export function loadFromContents(text) {
     renderCanvas();
     return refuse(msgProjectNotBuilt(error));
   }
-  forgetProjectFile();
+  setProjectFile(null);
   markProjectSaved();
   if (target.unsupported !== null) window.alert(msgProjectSeriesNotSupported(target.unsupported, target.series));
   return true;

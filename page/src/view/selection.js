@@ -1,16 +1,20 @@
-// Selecting an icon and picking one of its paths on the canvas, and the panel that follows.
+// Selecting icons (one, or several with a rubber band or Shift+click) and picking one path of an
+// icon on the canvas, and the panel that follows.
+import { fabric } from 'fabric';
 import { project } from './projectState.js';
 import { COLOR_PICKED_PATH } from '../model/colours.js';
 import { editor, clearSelection } from './editor.js';
-import { paintPath, recolourIconByAssignment } from './colouring.js';
+import { paintPath, recolourIconByAssignment, clearPickedCell } from './colouring.js';
 import { markCellsOfIcon, clearCellMarks } from './table.js';
 import { clearInfoPanel, showIconInfo, showPathInfo } from './infoPanel.js';
 import { getCanvas, renderCanvas } from './canvas.js';
 import { groupOf, iconIndexOfGroup } from './canvasObjects.js';
 
-// The icon at `index` became the canvas selection.
+// The icon at `index` became the canvas selection (or joined it). A cell picked before is no
+// longer what the user works on: its mark and its paths' colour go.
 export function onIconSelected(index) {
   const icon = project.imageList[index];
+  clearPickedCell();
   editor.selectedIconIndex = index;
   markCellsOfIcon(icon.uuid);
   showIconInfo(icon, groupOf(index));
@@ -32,6 +36,7 @@ export function onPathPressed(index, pathIndex) {
   if (editor.selectedIconIndex !== null) {
     recolourIconByAssignment(project.imageList[editor.selectedIconIndex]);
   }
+  clearPickedCell();
   paintPath(path, COLOR_PICKED_PATH);
   editor.selectedIconIndex = index;
   editor.selectedPathIndex = pathIndex;
@@ -43,6 +48,56 @@ export function onPathPressed(index, pathIndex) {
 // assignment, when the selected indices are already none.
 export function canvasSelectedIndex(canvas = getCanvas()) {
   return iconIndexOfGroup(canvas.getActiveObject());
+}
+
+// The indices of the icons the canvas has selected, ascending: one, several, or none.
+export function canvasSelectedIndices(canvas = getCanvas()) {
+  const active = canvas.getActiveObject();
+  if (!active) return [];
+  const objects = active.type === 'activeSelection' ? active.getObjects() : [active];
+  return objects.map(iconIndexOfGroup).filter((index) => index !== null).sort((a, b) => a - b);
+}
+
+// Makes the icons at `indices` the canvas selection: none, one, or several together.
+export function selectIcons(indices, canvas = getCanvas()) {
+  const groups = indices.map(groupOf).filter((group) => group && group.visible);
+  if (canvas.getActiveObject()) canvas.discardActiveObject();
+  if (groups.length === 1) canvas.setActiveObject(groups[0]);
+  else if (groups.length > 1) canvas.setActiveObject(new fabric.ActiveSelection(groups, { canvas }));
+  canvas.requestRenderAll();
+}
+
+// Several icons selected together hold their places relative to the selection: before their
+// places change (a move, a nudge, a deletion, an undo), the selection lets them go, so that each
+// has its place on the canvas again. Returns the indices it held.
+export function releaseSelectionOfSeveral(canvas = getCanvas()) {
+  const active = canvas.getActiveObject();
+  if (!active || active.type !== 'activeSelection') return [];
+  const indices = canvasSelectedIndices(canvas);
+  canvas.discardActiveObject();
+  return indices;
+}
+
+// Several icons selected together: moved and nudged as one, never resized or turned; the panel
+// names them and shows nothing of one of them.
+function onSelectionOfSeveral() {
+  const canvas = getCanvas();
+  const active = canvas.getActiveObject();
+  if (!active || active.type !== 'activeSelection') return;
+  active.set({ hasControls: false, lockScalingX: true, lockScalingY: true, lockRotation: true, padding: 5 });
+  const indices = canvasSelectedIndices(canvas);
+  clearSelection();
+  clearInfoPanel();
+  clearCellMarks();
+  for (const index of indices) recolourIconByAssignment(project.imageList[index]);
+  document.getElementById('info_icon_uuid').textContent = indices.map((index) => project.imageList[index].uuid).join(', ');
+  canvas.requestRenderAll();
+}
+
+export function bindSelectionOfSeveral() {
+  const canvas = getCanvas();
+  canvas.on('selection:created', onSelectionOfSeveral);
+  canvas.on('selection:updated', onSelectionOfSeveral);
 }
 
 // The icon the canvas has selected, or null.
@@ -64,13 +119,14 @@ export function rememberSelection() {
   };
 }
 
-// No icon selected, no path or cell picked.
+// No icon selected, no path or cell picked, no library picture readied to place.
 export function clearCanvasSelection() {
   const canvas = getCanvas();
   // Deselecting runs the icon's own deselection (colours, cell marks, panel) and renders.
   if (canvas.getActiveObject()) canvas.discardActiveObject();
   clearSelection();
   editor.placingDataUrl = null;
-  for (const element of document.querySelectorAll('#table td.selected')) element.classList.remove('selected');
+  clearPickedCell();
+  for (const element of document.querySelectorAll('#imgset .selected')) element.classList.remove('selected');
   canvas.requestRenderAll();
 }

@@ -55,7 +55,7 @@ function onPartChosen() {
 let focusIndex = null;
 
 // `newProject(chips)` runs the new-project operation for a series with its first part and
-// tells whether the user agreed.
+// resolves to whether the new project came.
 export function bindSeriesList(newProject) {
   const list = document.getElementById('seriesList');
   list.addEventListener('focus', () => {
@@ -68,12 +68,14 @@ export function bindSeriesList(newProject) {
   document.getElementById('PIDList').addEventListener('change', onPartChosen);
 }
 
-function onSeriesChange(list, newProject) {
+async function onSeriesChange(list, newProject) {
   if (focusIndex === null) return;
-  if (newProject(chipsOfSeries(list.value, project.partLabel))) {
+  const before = focusIndex;
+  if (await newProject(chipsOfSeries(list.value, project.partLabel))) {
     // The project now belongs to this series: a later Cancel returns here.
     focusIndex = list.selectedIndex;
   } else {
-    list.selectedIndex = focusIndex;
+    list.selectedIndex = before;
+    if (focusIndex !== null) focusIndex = before;
   }
 }

@@ -101,3 +101,11 @@ export function pickedCell() {
   const cell = getTable().querySelector('td.selected');
   return cell ? cellPlace(cell) : null;
 }
+
+// Takes the picked mark off the table's cell: the place of the cell it was on, or null.
+export function unpickCell() {
+  const cell = getTable().querySelector('td.selected');
+  if (!cell) return null;
+  cell.classList.remove('selected');
+  return cellPlace(cell);
+}

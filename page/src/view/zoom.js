@@ -2,7 +2,7 @@
 // pane's middle when the pointer is not over the pane), Ctrl+0 fits the whole glass in the pane. Only the view changes: the canvas
 // grows or shrinks and the pane scrolls so that the point under the pointer stays put; icons keep
 // the project's coordinates.
-import { getCanvas, getZoom, setZoom, renderCanvas } from './canvas.js';
+import { getCanvas, getZoom, setZoom, renderCanvas, designHeight } from './canvas.js';
 import { forgetBoxes } from './emulator/regionRender.js';
 
 export const ZOOM_STEP = 1.25;
@@ -22,12 +22,24 @@ function applyZoom(factor, anchor) {
   // The design point under the anchor (client pixels), kept under it.
   const at = anchor ?? { x: box.left + Math.min(box.width, div.clientWidth) / 2, y: box.top + Math.min(box.height, div.clientHeight) / 2 };
   const design = { x: (at.x - box.left) / before, y: (at.y - box.top) / before };
+  holdPaneHeight(div, zoom);
   setZoom(zoom);
   forgetBoxes();
   renderCanvas();
   const after = getCanvas().lowerCanvasEl.getBoundingClientRect();
   div.scrollLeft += after.left + design.x * zoom - at.x;
   div.scrollTop += after.top + design.y * zoom - at.y;
+}
+
+// Zoomed out, the pane keeps the height the glass takes at its full size (within the pane's
+// greatest height), so that what lies below it stays where it was.
+function holdPaneHeight(div, zoom) {
+  if (zoom >= 1) {
+    div.style.minHeight = '';
+    return;
+  }
+  const greatest = parseFloat(getComputedStyle(div).maxHeight) || Infinity;
+  div.style.minHeight = Math.min(designHeight() + FRAME, greatest) + 'px';
 }
 
 // Where the pointer is over the pane (client pixels), or null when it is elsewhere.

@@ -39,6 +39,10 @@ protected:
         bridge::CBridgeHost::Window window;
         window.projectState = [this](const ProjectState& state) { m_states.push_back(state); };
         window.saveAnswer = [this](bool offered) { m_answers.push_back(offered); };
+        window.saveFile = [this](const bridge::SaveFileRequest& request) { m_saves.push_back(request.kind + " " + request.name); };
+        window.openFile = [this](bool recent) { m_opens.push_back(recent); };
+        window.projectOpened = [this](bool loaded) { m_opened.push_back(loaded); };
+        window.askToSave = [this](const bridge::SaveQuestionTexts& texts) { m_questions.push_back(texts.question); };
         m_host = std::make_unique<bridge::CBridgeHost>(m_carrier, window, std::move(nativeDialog),
                                                        [bus](CICEGlobalMutex& lock) {
                                                            return std::make_unique<CZelICE>(
@@ -78,6 +82,10 @@ protected:
     std::unique_ptr<bridge::CBridgeHost> m_host;
     std::vector<ProjectState> m_states;
     std::vector<bool> m_answers;
+    std::vector<std::string> m_saves;
+    std::vector<bool> m_opens;
+    std::vector<bool> m_opened;
+    std::vector<std::string> m_questions;
 };
 
 TEST_F(BridgeHostTest, TheModeSwitchDrivesTheMirrorAndItsFramesReachThePage) {
@@ -110,14 +118,26 @@ TEST_F(BridgeHostTest, ThePagesOtherMessagesReachTheWindowAndMalformedOnesChange
     m_host->OnPageMessage(R"({"type":"projectState","name":"Demo clock","unsaved":true,"saving":false})");
     m_host->RequestSave();
     m_host->OnPageMessage(R"({"type":"saveAnswer","offered":true})");
+    m_host->OnPageMessage(R"({"type":"saveFile","kind":"project","name":"Demo clock.zlp","text":"{}","png":"","saveAs":false})");
+    m_host->OnPageMessage(R"({"type":"openFile","recent":true})");
+    m_host->OnPageMessage(R"({"type":"projectOpened","loaded":true})");
+    m_host->OnPageMessage(
+        R"({"type":"askToSave","question":"Save?","detail":"","save":"_Save","discard":"_Discard","cancel":"_Cancel"})");
     for (const char* bad : {"", "null", "[]", R"({"type":"projectState","unsaved":"yes"})",
                             R"({"type":"saveAnswer"})", R"({"type":"mirrorFrame"})", R"({"type":"modeSwitch"})",
-                            R"({"type":"adapterAnswer","index":0,"cancelled":false})"}) {
+                            R"({"type":"adapterAnswer","index":0,"cancelled":false})",
+                            R"({"type":"saveFile","kind":"project","name":"a.zlp","text":"{}","saveAs":false})",
+                            R"({"type":"openFile"})", R"({"type":"projectOpened","loaded":1})",
+                            R"({"type":"askToSave","question":"Save?"})"}) {
         m_host->OnPageMessage(bad);
     }
     ASSERT_EQ(m_states.size(), 1u);
     EXPECT_EQ(m_states[0], (ProjectState{"Demo clock", true, false}));
     EXPECT_EQ(m_answers, std::vector<bool>{true});
+    EXPECT_EQ(m_saves, std::vector<std::string>{"project Demo clock.zlp"});
+    EXPECT_EQ(m_opens, std::vector<bool>{true});
+    EXPECT_EQ(m_opened, std::vector<bool>{true});
+    EXPECT_EQ(m_questions, std::vector<std::string>{"Save?"});
     EXPECT_EQ(m_carrier.Sent("save").size(), 1u);
 }
 

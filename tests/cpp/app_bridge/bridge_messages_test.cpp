@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "app/bridge/bridge_protocol.h"
 
@@ -44,7 +45,10 @@ TEST(BridgeMessages, TheHostsMessagesCarryTheirMembers) {
         {"open project", OpenProjectMessage("demo.zlp", "{\"a\": 1}", ""),
          {{"type", "openProject"}, {"name", "demo.zlp"}, {"text", "{\"a\": 1}"}, {"failure", ""}}},
         {"save", SaveMessage(), {{"type", "save"}}},
-        {"save ended", SaveEndedMessage("demo.zlp", true), {{"type", "saveEnded"}, {"name", "demo.zlp"}, {"written", true}}},
+        {"file saved", FileSavedMessage("project", "demo.zlp", true),
+         {{"type", "fileSaved"}, {"kind", "project"}, {"name", "demo.zlp"}, {"written", true}}},
+        {"save question answered", SaveQuestionAnswerMessage("discard"), {{"type", "saveQuestionAnswer"}, {"answer", "discard"}}},
+        {"menu command", MenuCommandMessage("saveAs"), {{"type", "menuCommand"}, {"command", "saveAs"}}},
         {"adapter choice", AdapterChoiceMessage(choice),
          {{"type", "adapterChoice"},
           {"caption", "Zel-Link"},
@@ -84,7 +88,8 @@ TEST(BridgeMessages, OutsideTextStaysTextAndBecomesValidUtf8) {
 
 TEST(BridgeMessages, EveryTypeTheHostMakesIsTheHostsInTheProtocol) {
     for (const std::string& text : {MirrorFrameMessage({}), OpenProjectMessage("", "", ""), SaveMessage(),
-                                    SaveEndedMessage("", false), AdapterChoiceMessage({}), AdapterChoiceClosedMessage(),
+                                    FileSavedMessage("", "", false), SaveQuestionAnswerMessage(""),
+                                    MenuCommandMessage(""), AdapterChoiceMessage({}), AdapterChoiceClosedMessage(),
                                     WindowTitleMessage(""), ProgramInfoMessage("", ""), ElsewhereMessage()}) {
         const std::string type = json::parse(text)["type"];
         bool listed = false;
@@ -138,6 +143,22 @@ TEST(BridgeMessages, MembersOfAnotherTypeMakeTheMessageNothing) {
                                IndexCase{R"({"index":"1"})", std::nullopt}, IndexCase{R"({})", std::nullopt}}) {
         EXPECT_EQ(AdapterPointedOf(members(c.text)), c.index) << c.text;
     }
+    // The file routes of the GTK window: every member there, each of its type.
+    const auto save = SaveFileOf(members(R"({"kind":"picture","name":"a.svg","text":"<svg/>","png":"iVBO","saveAs":false})"));
+    ASSERT_TRUE(save);
+    EXPECT_EQ(std::tie(save->kind, save->name, save->text, save->png, save->saveAs),
+              std::make_tuple(std::string("picture"), std::string("a.svg"), std::string("<svg/>"), std::string("iVBO"), false));
+    EXPECT_FALSE(SaveFileOf(members(R"({"kind":"project","name":"a.zlp","text":"{}","saveAs":true})"))) << "no png";
+    EXPECT_FALSE(SaveFileOf(members(R"({"kind":"project","name":"a.zlp","text":7,"png":"","saveAs":true})")));
+    EXPECT_EQ(OpenFileOf(members(R"({"recent":true})")), std::optional<bool>(true));
+    EXPECT_FALSE(OpenFileOf(members(R"({"recent":"yes"})")));
+    EXPECT_EQ(ProjectOpenedOf(members(R"({"loaded":false})")), std::optional<bool>(false));
+    EXPECT_FALSE(ProjectOpenedOf(members(R"({})")));
+    const auto question = AskToSaveOf(members(R"({"question":"Q?","detail":"D","save":"_Save","discard":"_Discard","cancel":"_Cancel"})"));
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->discard, "_Discard");
+    EXPECT_FALSE(AskToSaveOf(members(R"({"question":"Q?","detail":"D","save":"_Save","discard":"_Discard"})")));
+
     const auto answer = AdapterAnswerOf(members(R"({"index":1,"cancelled":false})"));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->index, 1);

@@ -100,3 +100,19 @@ export async function openPage(browser, server, { answerDialog, viewport, prepar
   await page.goto(server.url, { waitUntil: 'load' });
   return { page, context, dialogs, errors, warnings };
 }
+
+// Pickers that give real files of the browser's own private file system (which a headless
+// browser has, where it shows no picker): the open picker gives the file window.zelTestOpen
+// names, the save picker the file of the suggested name; window.zelTestPicks counts both.
+export function privateFilePickers() {
+  window.zelTestPicks = { open: 0, save: 0 };
+  const folder = () => navigator.storage.getDirectory();
+  window.showOpenFilePicker = async () => {
+    window.zelTestPicks.open++;
+    return [await (await folder()).getFileHandle(window.zelTestOpen)];
+  };
+  window.showSaveFilePicker = async (options) => {
+    window.zelTestPicks.save++;
+    return (await folder()).getFileHandle(options.suggestedName, { create: true });
+  };
+}

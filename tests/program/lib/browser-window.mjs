@@ -155,7 +155,78 @@ export async function pickerSavingTo(page, path) {
   }, path.split('/').pop());
 }
 
-// A browser without a save picker (as Firefox is): saves are downloads.
+// A browser without file pickers (as Firefox is): saves are downloads, a project is opened
+// through the file chooser.
 export async function withoutPicker(page) {
-  await page.addInitScript(() => { delete window.showSaveFilePicker; });
+  await page.addInitScript(() => {
+    delete window.showSaveFilePicker;
+    delete window.showOpenFilePicker;
+  });
+}
+
+// An open picker that stands in for the browser's own (a headless browser cannot show one): it
+// answers with a file whose reads and writes go to the file `path` on disk, through the test.
+// Records how often it was asked in window.zelTestOpenCalls.
+export async function pickerOpening(page, path) {
+  const { readFileSync, writeFileSync } = await import('node:fs');
+  await page.exposeBinding('zelTestReadOpened', () => readFileSync(path, 'utf8'));
+  await page.exposeBinding('zelTestWriteOpened', (_source, text) => writeFileSync(path, text));
+  await page.addInitScript((name) => {
+    window.zelTestOpenCalls = 0;
+    const file = {
+      kind: 'file',
+      name,
+      async getFile() { return new File([await window.zelTestReadOpened()], name); },
+      async createWritable() {
+        let text = '';
+        return {
+          async write(data) { text += typeof data === 'string' ? data : await new Blob([data]).text(); },
+          async close() { await window.zelTestWriteOpened(text); },
+          async abort() {},
+        };
+      },
+      async isSameEntry(other) { return other === file; },
+      async queryPermission() { return 'granted'; },
+      async requestPermission() { return 'granted'; },
+    };
+    window.showOpenFilePicker = async () => {
+      window.zelTestOpenCalls++;
+      return [file];
+    };
+  }, path.split('/').pop());
+}
+
+// A save picker that stands in for the browser's own and writes into the folder `folder` on disk:
+// each file under the next name of window.zelTestSaveAs (set by the test), else under the name
+// the page suggests. Records each name it gave in window.zelTestSaved.
+export async function pickerSavingInto(page, folder) {
+  const { writeFileSync } = await import('node:fs');
+  const { join, basename } = await import('node:path');
+  await page.exposeBinding('zelTestWriteInto', (_source, name, base64) => writeFileSync(join(folder, basename(name)), Buffer.from(base64, 'base64')));
+  await page.addInitScript(() => {
+    window.zelTestSaveAs = [];
+    window.zelTestSaved = [];
+    const base64 = async (data) => {
+      const bytes = new Uint8Array(await new Blob([data]).arrayBuffer());
+      let binary = '';
+      for (const byte of bytes) binary += String.fromCharCode(byte);
+      return btoa(binary);
+    };
+    window.showSaveFilePicker = async (options) => {
+      const name = window.zelTestSaveAs.shift() ?? options.suggestedName;
+      window.zelTestSaved.push(name);
+      return {
+        kind: 'file',
+        name,
+        async createWritable() {
+          const parts = [];
+          return {
+            async write(data) { parts.push(data); },
+            async close() { await window.zelTestWriteInto(name, await base64(new Blob(parts))); },
+            async abort() {},
+          };
+        },
+      };
+    };
+  });
 }

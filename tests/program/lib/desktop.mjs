@@ -52,13 +52,16 @@ export function makeDesktop(folder, applications = {}, defaults = {}) {
 }
 
 export class Program {
-  // Starts zel-segview with `args`, its window trace on, a private virtual bus and object folder.
+  // Starts zel-segview with `args`, its window trace on, a private virtual bus and object folder,
+  // and a private folder of the desktop's data (the recent files).
   static async start({ args = [], env = {}, cwd } = {}) {
     const folder = mkdtempSync(join(tmpdir(), 'zel-desktop-'));
     const child = startGroup(PROGRAM, args, {
       cwd,
       env: {
         ...process.env, NO_AT_BRIDGE: '1', GTK_USE_PORTAL: '0', ZEL_UI_TRACE: '1',
+        // The desktop's list of recent files of this program alone.
+        XDG_DATA_HOME: join(folder, 'data'),
         ZEL_VBUS_DIR: join(folder, 'vbus'), ZEL_OBJECTS_DIR: join(folder, 'objects'), ...env,
       },
       stdio: ['ignore', 'ignore', 'pipe'],

@@ -22,12 +22,17 @@ export function closeWindow(program) {
 }
 
 // The centre and box of each element `ids` names, of each element `selectors` finds (name ->
-// CSS selector), and the canvas's box, in main-window coordinates.
-export async function probePageLayout(ids, selectors = {}) {
+// CSS selector), and the canvas's box, in main-window coordinates. `prepare` (script source)
+// runs first: it may bring up what is to be measured (a page dialog), as a user's click would.
+export async function probePageLayout(ids, selectors = {}, prepare = '') {
   const session = await Session.start();
   try {
     await waitFor(() => session.execute("return document.getElementById('connLost')?.textContent === 'disconnect';"),
       { what: 'the page' });
+    if (prepare) {
+      await session.execute(prepare);
+      await sleep(500);
+    }
     return await session.execute(`
       const place = (element) => { const box = element.getBoundingClientRect();
         return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2),
@@ -106,10 +111,11 @@ export class PageRoutes {
 }
 
 
-// Runs `steps(program, page)` with the program as a user starts it, in `folder` (where its
-// choosers open), and ends it; `layout` from probePageLayout.
-export async function withPageProgram(folder, layout, steps) {
-  const program = await Program.start({ cwd: folder });
+// Runs `steps(program, page)` with the program as a user starts it, in `folder`, and ends it;
+// `layout` from probePageLayout. The program's home is `folder` (its choosers start there, and
+// its recent files are kept there); `args` and `env` go to the program.
+export async function withPageProgram(folder, layout, steps, { args = [], env = {} } = {}) {
+  const program = await Program.start({ cwd: folder, args, env: { HOME: folder, XDG_DATA_HOME: join(folder, '.local', 'share'), ...env } });
   try {
     await program.waitForPage();
     // The page's header is drawn a moment before its script has attached the buttons' handlers.
@@ -120,15 +126,13 @@ export async function withPageProgram(folder, layout, steps) {
   }
 }
 
-// "Load project" through its button, its question (answered OK) and the chooser, of `path`:
-// the question's text.
+// "Load project" through its button and the program's chooser, of `path`, with a project that
+// has no unsaved changes (nothing is asked first).
 export async function loadProjectThrough(page, path) {
   const from = page.program.trace.length;
   page.click('imgLoadProject');
-  const question = await page.message(from);
   await page.windowShown('Open File', from);
   await page.choose(path);
-  return question;
 }
 
 // The main window's current title.

@@ -30,7 +30,10 @@ export class Session extends WebDriverSession {
     const session = await super.start({
       binary: PROGRAM,
       args: ['--automation', ...args],
-      env: { ZEL_VBUS_DIR: join(folders, 'vbus'), ZEL_OBJECTS_DIR: join(folders, 'objects'), ZEL_UI_TRACE: '1', ...env },
+      env: {
+        ZEL_VBUS_DIR: join(folders, 'vbus'), ZEL_OBJECTS_DIR: join(folders, 'objects'), ZEL_UI_TRACE: '1',
+        XDG_DATA_HOME: join(folders, 'data'), ...env,
+      },
     }).catch((error) => {
       rmSync(folders, { recursive: true, force: true });
       throw error;

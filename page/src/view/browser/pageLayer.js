@@ -1,6 +1,7 @@
-// Layers over the whole page (the browser window's dialogs and notices): while one is up, it alone
-// takes the mouse and the keyboard; everything else on the page is inert, the designer's keys
-// included (keys.js asks isPageBlocked). The last layer opened is the one on top.
+// Layers over the whole page (the page's own dialogs, in either window, and the browser window's
+// notices): while one is up, it alone takes the mouse and the keyboard; everything else on the
+// page is inert, the designer's keys included (keys.js asks isPageBlocked). The last layer opened
+// is the one on top.
 const layers = [];
 
 function updateInert() {
