@@ -87,7 +87,7 @@ bool HasDuplicates(const std::vector<std::uint32_t>& sorted) {
 AdapterChoiceResult Choose(CICE& session, CICEGlobalMutex& lock, const std::vector<std::uint32_t>& ids, int k) {
     SwitchAdapter(session, k, ids);
     lock.SetAdapterId(ids[static_cast<std::size_t>(k)]);
-    return kAdapterChosen;
+    return AdapterChoiceResult::Chosen;
 }
 
 AdapterChoiceResult Unbound(CICEGlobalMutex& lock, AdapterChoiceResult code) {
@@ -158,7 +158,7 @@ void SwitchAdapter(CICE& session, int k, const std::vector<std::uint32_t>& adapt
 
 AdapterChoiceResult ChooseAdapter(CICE& session, CICEGlobalMutex& lock, IAdapterSelectDialog& dialog) {
     const std::vector<std::uint32_t> ids = ListAdapterIds(session);
-    if (ids.empty()) return Unbound(lock, kNoAdapterChosen);
+    if (ids.empty()) return Unbound(lock, AdapterChoiceResult::NoneChosen);
 
     std::uint32_t boundId = 0;
     const bool bound = lock.GetAdapterId(boundId);
@@ -175,10 +175,10 @@ AdapterChoiceResult ChooseAdapter(CICE& session, CICEGlobalMutex& lock, IAdapter
 
     lock.SetKnownAdapters(sorted);
     const AdapterSelectOutcome outcome = dialog.Run(session, lock, ids, -1);
-    if (outcome.probeFailed) return Unbound(lock, kChoiceSearchAgain);
-    if (outcome.cancelled) return Unbound(lock, kChoiceCancelled);
+    if (outcome.probeFailed) return Unbound(lock, AdapterChoiceResult::SearchAgain);
+    if (outcome.cancelled) return Unbound(lock, AdapterChoiceResult::Cancelled);
     if (outcome.chosenIndex < 0 || static_cast<std::size_t>(outcome.chosenIndex) >= ids.size()) {
-        return Unbound(lock, kNoAdapterChosen);
+        return Unbound(lock, AdapterChoiceResult::NoneChosen);
     }
     return Choose(session, lock, ids, outcome.chosenIndex);
 }

@@ -20,13 +20,14 @@ class CICE;
 class CICEGlobalMutex;
 class IAdapterSelectDialog;
 
-// ChooseAdapter's results (numbers other tools of the family share), and the state of the adapter
-// lock after each. CZelICE::Open keeps the last one as its open result.
-enum AdapterChoiceResult : int {
-    kAdapterChosen = 0,      // selected in the session; the lock bound to its ID
-    kNoAdapterChosen = 1,    // none identified, or no valid choice; lock unbound
-    kChoiceCancelled = 2,    // cancelled (also after the dialog's error message); unbound
-    kChoiceSearchAgain = 3,  // the dialog's probe saw a command fail; unbound
+// ChooseAdapter's results (numbers other tools of the family share: a session's open result is
+// kept as this 32-bit number), and the state of the adapter lock after each. CZelICE::Open keeps
+// the last one as its open result.
+enum class AdapterChoiceResult : std::int32_t {
+    Chosen = 0,       // selected in the session; the lock bound to its ID
+    NoneChosen = 1,   // none identified, or no valid choice; lock unbound
+    Cancelled = 2,    // cancelled (also after the dialog's error message); unbound
+    SearchAgain = 3,  // the dialog's probe saw a command fail; unbound
 };
 
 // The IDs of the session's adapters in global order, one per adapter that could be identified
@@ -41,13 +42,13 @@ std::vector<std::uint32_t> ListAdapterIds(CICE& session);
 void SwitchAdapter(CICE& session, int k, const std::vector<std::uint32_t>& adapterIds);
 
 // Identifies the adapters and chooses one (results above):
-//   - none identified: kNoAdapterChosen;
+//   - none identified: AdapterChoiceResult::NoneChosen;
 //   - the lock bound to no ID and exactly one adapter: that one, silently;
 //   - the same adapters as the last dialog was built from (the lock's known list), no two with one
 //     ID, and the adapter of the lock's ID free: that one again, silently;
 //   - else the known list becomes the sorted IDs and the dialog is shown; its probe failure gives
-//     kChoiceSearchAgain, its cancel kChoiceCancelled, no valid chosen index kNoAdapterChosen,
-//     else the chosen adapter (kAdapterChosen).
+//     AdapterChoiceResult::SearchAgain, its cancel AdapterChoiceResult::Cancelled, no valid chosen index AdapterChoiceResult::NoneChosen,
+//     else the chosen adapter (AdapterChoiceResult::Chosen).
 AdapterChoiceResult ChooseAdapter(CICE& session, CICEGlobalMutex& lock, IAdapterSelectDialog& dialog);
 
 }  // namespace zel

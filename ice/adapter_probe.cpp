@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "ice/adapter_choice.h"
 #include "ice/ice.h"
@@ -11,64 +13,35 @@
 
 namespace zel {
 
-CAdapterProbe::CAdapterProbe(CICE& session, CICEGlobalMutex& lock, std::vector<std::uint32_t> adapterIds,
-                             int currentIndex, std::function<void()> onProbeFailed)
-    : m_session(session),
-      m_lock(lock),
-      m_adapterIds(std::move(adapterIds)),
-      m_onProbeFailed(std::move(onProbeFailed)),
-      m_nCurrentIndex(currentIndex) {
-    m_thread = std::thread([this] { Run(); });
-}
+CAdapterProbe::CAdapterProbe(CICE& session, CICEGlobalMutex& lock, std::vector<std::uint32_t> adapterIds)
+    : m_session(session), m_lock(lock), m_adapterIds(std::move(adapterIds)) {}
 
-CAdapterProbe::~CAdapterProbe() { Stop(); }
-
-void CAdapterProbe::SetCurrentIndex(int index) {
-    ScopedMutex lock(m_dialogLock);
-    m_nCurrentIndex = index;
-}
-
-int CAdapterProbe::CurrentIndex() {
-    ScopedMutex lock(m_dialogLock);
-    return m_nCurrentIndex;
-}
-
-void CAdapterProbe::Stop() {
-    {
-        std::lock_guard<std::mutex> lock(m_stopMutex);
-        m_bStop = true;
-    }
-    m_stopChanged.notify_all();
-    // From the thread itself (onProbeFailed calling Stop) there is nothing to wait for.
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
-}
-
-bool CAdapterProbe::ProbeFailed() const { return m_bProbeFailed; }
-
-bool CAdapterProbe::StopWithin(unsigned ms) {
-    std::unique_lock<std::mutex> lock(m_stopMutex);
-    return m_stopChanged.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_bStop; });
-}
-
-void CAdapterProbe::Run() {
+AdapterSelectOutcome CAdapterProbe::Run(int pointedIndex, CAdapterChoiceInbox& inbox,
+                                        const std::function<void()>& closeWindow) {
+    AdapterSelectOutcome outcome;
+    std::optional<AdapterChoiceAnswer> answer;
+    int current = pointedIndex;
     int last = -1;
-    while (!StopWithin(0)) {
-        const int current = CurrentIndex();
+    while (!answer) {
         if (current >= 0 && static_cast<std::size_t>(current) < m_adapterIds.size() &&
             !Probe(current, current != last)) {
-            m_bProbeFailed = true;
-            if (!StopWithin(kFailedPauseMs)) {
-                if (m_onProbeFailed) m_onProbeFailed();
-                while (!StopWithin(kStopPollMs)) {
-                }
-            }
+            outcome.probeFailed = true;
+            answer = inbox.WaitFor(std::chrono::milliseconds(kFailedPauseMs)).answer;
+            if (!answer && closeWindow) closeWindow();
             break;
         }
         last = current;
-        if (StopWithin(kPassPauseMs)) break;
+        const CAdapterChoiceInbox::News news = inbox.WaitFor(std::chrono::milliseconds(kPassPauseMs));
+        if (news.pointed) current = *news.pointed;
+        answer = news.answer;
+    }
+    if (answer) {
+        outcome.cancelled = answer->cancelled;
+        outcome.chosenIndex = answer->chosenIndex;
     }
     std::fputs("Thread close\n", stdout);
     std::fflush(stdout);
+    return outcome;
 }
 
 bool CAdapterProbe::Probe(int index, bool switched) {
@@ -106,6 +79,18 @@ void CAdapterProbe::BlinkUnderLock() {
         }
     } release{m_lock};
     m_session.Blink(kBlinkMask, kBlinkIntervalMs, kBlinkCount);
+}
+
+AdapterSelectOutcome CProbingSelectDialog::Run(CICE& session, CICEGlobalMutex& lock,
+                                               const std::vector<std::uint32_t>& adapterIds, int preferredIndex) {
+    auto inbox = std::make_shared<CAdapterChoiceInbox>();
+    const IAdapterChoiceWindow::Shown shown = m_window.Show(adapterIds, preferredIndex, inbox);
+    CAdapterProbe probe(session, lock, adapterIds);
+    AdapterSelectOutcome outcome = probe.Run(shown.checked, *inbox, [this] { m_window.CloseAfterProbeFailure(); });
+    // The error layout's only way out counts as Cancel.
+    outcome.cancelled = outcome.cancelled || shown.onlyCancel;
+    if (outcome.probeFailed && outcome.chosenIndex < 0) outcome.chosenIndex = shown.checked;
+    return outcome;
 }
 
 }  // namespace zel

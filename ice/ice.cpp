@@ -17,16 +17,6 @@
 #include "platform/system_backends.h"
 
 namespace zel {
-namespace {
-
-// The outcome of the latest exchange, per thread, with the session it belongs to.
-struct ThreadOutcome {
-    const CICE* session = nullptr;
-    TransferOutcome outcome = TransferOutcome::Ok;
-};
-thread_local ThreadOutcome t_lastOutcome;
-
-}  // namespace
 
 CICE::CICE() : CICE(platform::MakeSystemHidBackend(), platform::MakeSystemBulkBackend()) {}
 
@@ -114,7 +104,8 @@ int CICE::Get_PortState() {
 std::uint16_t CICE::GetMaxPayload() {
     const int generation = Get_PortState();
     const CUsbCmd* transport = m_adapters.SelectedTransport();
-    return static_cast<std::uint16_t>(link::MaxPayload(generation, transport == nullptr ? 0 : transport->GetPacketSize(0)));
+    const unsigned packetSize = transport == nullptr ? 0 : transport->GetPacketSize(PacketDirection::HostToAdapter);
+    return static_cast<std::uint16_t>(link::MaxPayload(generation, packetSize));
 }
 
 CUsbCmd* CICE::TransactionTransport() {
@@ -169,13 +160,8 @@ void CICE::TransactRun(std::span<const std::span<const std::uint8_t>> packets, v
     if (wantReply) ReceivePacket(reply, replyMax, replyLen, timeoutMs);
 }
 
-TransferOutcome CICE::GetLastTransferOutcome() const {
-    return t_lastOutcome.session == this ? t_lastOutcome.outcome : TransferOutcome::Ok;
-}
-
 void CICE::FailTransfer(const char* message, TransferOutcome outcome, bool closeAdapters) {
     m_nLastError = -1;
-    t_lastOutcome = {this, outcome};
     if (closeAdapters) CloseAdapters();
     throw CICETransferException(message, outcome);
 }
@@ -184,7 +170,6 @@ void CICE::FailShortReply() { FailTransfer(kReadErrorMessage, TransferOutcome::M
 
 CUsbCmd* CICE::ExchangeTransport() {
     m_nLastError = 0;
-    t_lastOutcome = {this, TransferOutcome::Ok};
     if (!m_adapters.AnyOpen()) FailTransfer(kNoAdapterMessage, TransferOutcome::NoDevice, false);
     return m_adapters.SelectedTransport();
 }

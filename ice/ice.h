@@ -13,7 +13,7 @@
 //   - nothing open:                  "There is no Zel-Link connected to a USB port."
 //   - write failed:                  "ICE write error."              (all adapters closed)
 //   - read failed or timed out:      "ICE read error or time-out."   (all adapters closed)
-//     (GetLastTransferOutcome tells which transfer failure it was)
+//     (the exception's outcome tells which transfer failure it was)
 //   - a read reply shorter than what was asked for (ReadMemory, BatchAccess with outputs):
 //                                    "ICE read error or time-out."   (adapters stay open;
 //                                    the outcome is Malformed)
@@ -204,11 +204,6 @@ public:
     unsigned GetBatchLimit();
 
     int GetLastError() const { return m_nLastError; }
-    // How the last exchange of this session on the calling thread ended: Ok, or what its
-    // CICETransferException carried (time-out, disconnect, malformed reply, NoDevice when nothing
-    // was open, ...), kept after the failure has closed the adapters. Each thread reads its own, so
-    // the dialog's probe thread cannot overwrite the cause the opening thread is about to read.
-    TransferOutcome GetLastTransferOutcome() const;
     int GetFirmwareVersion() const { return m_nFirmwareVersion; }
     // The adapter with global index g; false when there is none.
     bool DescribeAdapter(unsigned g, AdapterDescription& description);

@@ -55,19 +55,20 @@ void CZelICE::Open(int) {
 void CZelICE::OpenSteps() {
     NoSelectDialog noDialog;
     IAdapterSelectDialog& dialog = m_pSelectDialog != nullptr ? *m_pSelectDialog : noDialog;
-    m_nOpenResult = kOpenNotTried;
-    while (m_nOpenResult == kChoiceSearchAgain) {
+    m_nOpenResult = AdapterChoiceResult::SearchAgain;
+    while (m_nOpenResult == AdapterChoiceResult::SearchAgain) {
         CloseAdapters();
         FindAdapters(false);
         m_nOpenResult = ChooseAdapter(*this, *m_pLock, dialog);
     }
 
-    if (m_nOpenResult == kNoAdapterChosen && GetListedAdapters().empty() && !GetSearchFindings().held.empty()) {
+    if (m_nOpenResult == AdapterChoiceResult::NoneChosen && GetListedAdapters().empty() &&
+        !GetSearchFindings().held.empty()) {
         // Nothing to choose because another program has the adapters open (a WinUSB or bulk
         // device takes one holder): the same refusal as the adapter lock's, not "no adapter".
         RefuseHeldAdapter();
     }
-    if (m_nOpenResult == kAdapterChosen) {
+    if (m_nOpenResult == AdapterChoiceResult::Chosen) {
         TakeAdapterLock();
         if (!m_pLock->IsLocked()) RefuseHeldAdapter();
         std::uint32_t boundId = 0;
@@ -82,7 +83,7 @@ void CZelICE::OpenSteps() {
 
 void CZelICE::RefuseHeldAdapter() {
     m_pLock->ClearAdapterId();
-    m_nOpenResult = kNoAdapterChosen;
+    m_nOpenResult = AdapterChoiceResult::NoneChosen;
     CloseAdapters();
     throw CICEException(kAdapterHeldMessage);
 }

@@ -5,8 +5,8 @@
 // Open (the argument is ignored) searches the adapters and lets ChooseAdapter (ice/adapter_choice.h)
 // pick one, again as long as the choice asks for a new search (its probe saw a command fail). Then:
 //   - chosen: it takes the machine-wide adapter lock; when another program holds that adapter,
-//     everything is closed, the lock's adapter ID cleared, the open result becomes
-//     kNoAdapterChosen and it throws CICEException kAdapterHeldMessage (ice/session_texts.h);
+//     everything is closed, the lock's adapter ID cleared, the open result becomes NoneChosen
+//     and it throws CICEException kAdapterHeldMessage (ice/session_texts.h);
 //   - none to choose, and the search saw adapters that another program has open (a WinUSB or bulk
 //     device takes one holder, see CICE::GetSearchFindings): the same refusal as a held lock;
 //   - chosen and locked: the adapter's own ID (ReadAdapterID) must equal the ID the lock was bound
@@ -35,9 +35,6 @@ namespace zel {
 
 class IAdapterSelectDialog;
 
-// The open result before any Open: the value the open loop starts from, so that it searches.
-inline constexpr int kOpenNotTried = kChoiceSearchAgain;
-
 // GetProcessorType's codes.
 inline constexpr int kProcessor8051 = 0;        // the target kind is 8051-class
 inline constexpr int kProcessorCortexM0 = 1;
@@ -59,11 +56,12 @@ public:
     // dialog ends as if the user had cancelled it (no adapter is taken).
     void SetSelectDialog(IAdapterSelectDialog* dialog) { m_pSelectDialog = dialog; }
 
-    virtual void Open(int unused);
+    // The argument is the view's (it passes 0) and means nothing to this session.
+    virtual void Open(int viewArgument);
     virtual void Close();
-    // The last Open's result (AdapterChoiceResult): kAdapterChosen, kNoAdapterChosen (also when
-    // the lock was refused), kChoiceCancelled; kOpenNotTried before the first Open.
-    int GetOpenResult() const { return m_nOpenResult; }
+    // The last Open's result: Chosen, NoneChosen (also when the lock was refused), Cancelled;
+    // SearchAgain before the first Open (the value the open loop starts from, so that it searches).
+    AdapterChoiceResult GetOpenResult() const { return m_nOpenResult; }
     // Whether this session holds the adapter lock (Open took it and no Close let it go since).
     bool HoldsAdapterLock() const { return m_pLock != nullptr && m_pLock->IsLocked(); }
 
@@ -79,7 +77,7 @@ public:
     void AfterTargetReset() override {}
 
 protected:
-    int m_nOpenResult = kOpenNotTried;
+    AdapterChoiceResult m_nOpenResult = AdapterChoiceResult::SearchAgain;
     CICEGlobalMutex* m_pLock;
     std::uint32_t m_nTargetKind = link::kTargetKindCortexM;
 
@@ -87,7 +85,7 @@ private:
     void OpenSteps();
     void TakeAdapterLock();
     // Another program holds the adapter: everything closed, the lock's adapter ID cleared, the
-    // open result 1, and the refusal thrown.
+    // open result NoneChosen, and the refusal thrown.
     [[noreturn]] void RefuseHeldAdapter();
 
     IAdapterSelectDialog* m_pSelectDialog = nullptr;

@@ -32,7 +32,7 @@ bool CBulkUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
     return opened;
 }
 
-std::uint16_t CBulkUSB::PacketSizeOf(const platform::BulkDeviceInfo&, int /*direction*/) const {
+std::uint16_t CBulkUSB::PacketSizeOf(const platform::BulkDeviceInfo&, PacketDirection /*direction*/) const {
     return link::kBulkPacketSize;
 }
 

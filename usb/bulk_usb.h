@@ -20,7 +20,7 @@ public:
     bool OpenDevices(const DeviceTableEntry* table, std::uint16_t count) override;
 
 protected:
-    std::uint16_t PacketSizeOf(const platform::BulkDeviceInfo& info, int direction) const override;
+    std::uint16_t PacketSizeOf(const platform::BulkDeviceInfo& info, PacketDirection direction) const override;
 
 private:
     std::shared_ptr<platform::IBulkBackend> m_pBackend;

@@ -48,7 +48,7 @@ public:
     bool Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) override {
         return Keep(WriteTransfer(SelectedDevice(), buffer, len, count, timeoutMs));
     }
-    std::uint16_t GetPacketSize(int direction) const final {
+    std::uint16_t GetPacketSize(PacketDirection direction) const final {
         const Info* info = m_devices.InfoAt(m_nSelectedIndex);
         return info == nullptr ? 0 : PacketSizeOf(*info, direction);
     }
@@ -57,8 +57,8 @@ public:
     }
 
 protected:
-    // P of a listed device in `direction` (1 adapter to host, 0 host to adapter).
-    virtual std::uint16_t PacketSizeOf(const Info& info, int direction) const = 0;
+    // P of a listed device in `direction`.
+    virtual std::uint16_t PacketSizeOf(const Info& info, PacketDirection direction) const = 0;
 
     // The open selected device; null when nothing is selected or it was closed.
     Device* SelectedDevice() const { return m_devices.At(m_nSelectedIndex); }

@@ -42,7 +42,7 @@ bool CHidCmd::Write(const void* buffer, unsigned len, unsigned* count, unsigned 
 }
 
 void CHidCmd::DiscardStaleInput() {
-    const unsigned reportLength = GetPacketSize(1) + 1u;
+    const unsigned reportLength = GetPacketSize(PacketDirection::AdapterToHost) + 1u;
     if (reportLength < 2 || reportLength > kReportBufferSize) return;
     // Bounded: a device that floods us cannot hold the command back for ever.
     for (unsigned dropped = 0; dropped < kMaxDiscardedReports; ++dropped) {
@@ -56,8 +56,8 @@ void CHidCmd::DiscardStaleInput() {
     }
 }
 
-std::uint16_t CHidCmd::PacketSizeOf(const platform::HidDeviceInfo& info, int direction) const {
-    const std::uint16_t report = direction == 1 ? info.inputReportLength : info.outputReportLength;
+std::uint16_t CHidCmd::PacketSizeOf(const platform::HidDeviceInfo& info, PacketDirection direction) const {
+    const std::uint16_t report = direction == PacketDirection::AdapterToHost ? info.inputReportLength : info.outputReportLength;
     return report == 0 ? 0 : static_cast<std::uint16_t>(report - 1);
 }
 

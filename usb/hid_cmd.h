@@ -25,7 +25,7 @@ protected:
     // Every handle of a HID device receives every input report, also the replies to other
     // programs' commands; those already queued are dropped before each command (without waiting).
     void DiscardStaleInput() override;
-    std::uint16_t PacketSizeOf(const platform::HidDeviceInfo& info, int direction) const override;
+    std::uint16_t PacketSizeOf(const platform::HidDeviceInfo& info, PacketDirection direction) const override;
 
 private:
     static constexpr unsigned kReportBufferSize = kPacketBufferSize + 1;  // report ID + packet

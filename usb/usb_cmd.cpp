@@ -43,7 +43,7 @@ bool CUsbCmd::SendCommand(const void* data, unsigned len, unsigned* count, unsig
     const std::uint8_t tag = link::NextTag(record->m_bLastTag);
     record->m_bLastTag = tag;
 
-    const unsigned packetSize = GetPacketSize(0);
+    const unsigned packetSize = GetPacketSize(PacketDirection::HostToAdapter);
     if (packetSize == 0) return FailTransfer(TraceDirection::Out, TransferOutcome::NoDevice);
     // A device that claims packets beyond the buffer is refused rather than overrun.
     if (packetSize > kPacketBufferSize) return FailTransfer(TraceDirection::Out, TransferOutcome::Error);
@@ -65,7 +65,7 @@ bool CUsbCmd::SendCommand(const void* data, unsigned len, unsigned* count, unsig
 bool CUsbCmd::ReceiveReply(void* out, unsigned max, unsigned* outLen, unsigned timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
-    const unsigned packetSize = GetPacketSize(1);
+    const unsigned packetSize = GetPacketSize(PacketDirection::AdapterToHost);
     if (packetSize == 0) return FailTransfer(TraceDirection::In, TransferOutcome::NoDevice);
     if (packetSize > kPacketBufferSize) return FailTransfer(TraceDirection::In, TransferOutcome::Error);
     // Each read gets what is left of the time-out, so replies to earlier commands arriving now and

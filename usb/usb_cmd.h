@@ -28,6 +28,12 @@
 
 namespace zel {
 
+// Which way a packet travels (the numbers the command layer's interface has always used).
+enum class PacketDirection : int {
+    HostToAdapter = 0,
+    AdapterToHost = 1,
+};
+
 class CUsbCmd {
 public:
     using Area = ShareArea<CUsbCmdShare>;
@@ -67,8 +73,8 @@ public:
     // which. Read stores the packet bytes that arrived in `count`.
     virtual bool Read(void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) = 0;
     virtual bool Write(const void* buffer, unsigned len, unsigned* count, unsigned timeoutMs) = 0;
-    // P of the current device: direction 1 adapter to host, 0 host to adapter; 0 without one.
-    virtual std::uint16_t GetPacketSize(int direction) const = 0;
+    // P of the current device in `direction`; 0 without one.
+    virtual std::uint16_t GetPacketSize(PacketDirection direction) const = 0;
 
     // Bit 7 of the tag of the last packet read (0 or 1).
     virtual int GetErrorFlag() const;

@@ -64,7 +64,7 @@ bool CWinUSB::OpenDevices(const DeviceTableEntry* table, std::uint16_t count) {
     return true;
 }
 
-std::uint16_t CWinUSB::PacketSizeOf(const platform::BulkDeviceInfo&, int /*direction*/) const {
+std::uint16_t CWinUSB::PacketSizeOf(const platform::BulkDeviceInfo&, PacketDirection /*direction*/) const {
     return static_cast<std::uint16_t>(link::WinUsbPacketSize(m_nPortGeneration));
 }
 

@@ -26,7 +26,7 @@ public:
     int GetOpenFailed() const { return m_bOpenFailed; }
 
 protected:
-    std::uint16_t PacketSizeOf(const platform::BulkDeviceInfo& info, int direction) const override;
+    std::uint16_t PacketSizeOf(const platform::BulkDeviceInfo& info, PacketDirection direction) const override;
 
 private:
     std::shared_ptr<platform::IBulkBackend> m_pBackend;

@@ -10,6 +10,13 @@
 namespace zel::bridge {
 namespace {
 
+// The page's window, and the dialog the mirror thread asks over it.
+struct PageChoice {
+    explicit PageChoice(std::shared_ptr<CPageAdapterDialog> page) : window(std::move(page)), dialog(*window) {}
+    std::shared_ptr<CPageAdapterDialog> window;
+    CProbingSelectDialog dialog;
+};
+
 void Ignored(std::string_view what) {
     std::fprintf(stderr, "zel-segview: a page message was ignored: %.*s\n", static_cast<int>(what.size()), what.data());
 }
@@ -22,7 +29,9 @@ CBridgeHost::CBridgeHost(IBridgeCarrier& carrier, Window window, std::shared_ptr
     std::shared_ptr<IAdapterSelectDialog> dialog = std::move(nativeDialog);
     if (!dialog) {
         m_pageDialog = std::make_shared<CPageAdapterDialog>(m_outbox, &IsAdapterInUse);
-        dialog = m_pageDialog;
+        // The probe runs on the mirror thread, which asks; the page only shows and answers.
+        auto probing = std::make_shared<PageChoice>(m_pageDialog);
+        dialog = std::shared_ptr<IAdapterSelectDialog>(probing, &probing->dialog);
     }
     m_mirror = std::make_unique<CMirrorThread>(CFramePublisher::Create(m_outbox), std::move(dialog),
                                                std::move(makeSession));

@@ -2,87 +2,71 @@
 
 #include <utility>
 
-#include "ice/adapter_probe.h"
+#include "app/dialogs/zel_link_select_rules.h"
 
 namespace zel::bridge {
 
 CPageAdapterDialog::CPageAdapterDialog(std::shared_ptr<CBridgeOutbox> outbox, std::function<bool(std::uint32_t)> isInUse)
     : m_outbox(std::move(outbox)), m_isInUse(std::move(isInUse)) {}
 
-AdapterSelectOutcome CPageAdapterDialog::Run(CICE& session, CICEGlobalMutex& lock,
-                                             const std::vector<std::uint32_t>& adapterIds, int preferredIndex) {
+IAdapterChoiceWindow::Shown CPageAdapterDialog::Show(const std::vector<std::uint32_t>& adapterIds, int preferredIndex,
+                                                     std::shared_ptr<CAdapterChoiceInbox> inbox) {
     const ZelLinkSelectContent content = ZelLinkSelectContentOf(adapterIds, m_isInUse, preferredIndex);
-    AdapterSelectOutcome outcome;
-    // The error layout's only way out counts as Cancel.
-    outcome.cancelled = content.problem != ZelLinkListProblem::None;
-    outcome.chosenIndex = content.checked;
+    const Shown shown{content.checked, content.problem != ZelLinkListProblem::None};
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        if (m_bAbandoned) return AdapterSelectOutcome{false, true, -1};
-        m_bShowing = true;
+        if (m_bAbandoned) {
+            inbox->Answer({true, -1});
+            return shown;
+        }
+        m_inbox = std::move(inbox);
         m_nButtons = static_cast<int>(content.buttons.size());
-        m_answer.reset();
-        m_bProbeFailed = false;
-    }
-
-    CAdapterProbe probe(session, lock, adapterIds, content.checked, [this] {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_bProbeFailed = true;
-        m_changed.notify_all();
-    });
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_pointed = [&probe](int index) { probe.SetCurrentIndex(index); };
     }
     m_outbox->Send(AdapterChoiceMessage(content));
+    return shown;
+}
 
-    std::unique_lock<std::mutex> guard(m_mutex);
-    m_changed.wait(guard, [&] { return m_answer.has_value() || m_bProbeFailed || m_bAbandoned; });
-    const std::optional<AdapterAnswer> answer = m_answer;
-    m_pointed = nullptr;
-    m_bShowing = false;
-    guard.unlock();
-
-    probe.Stop();
-    outcome.probeFailed = probe.ProbeFailed();
-    if (answer) {
-        outcome.cancelled = outcome.cancelled || answer->cancelled;
-        outcome.chosenIndex = answer->index;
-    } else if (outcome.probeFailed) {
-        m_outbox->Send(AdapterChoiceClosedMessage());
-    } else {
-        outcome.cancelled = true;  // abandoned or the page gone
+void CPageAdapterDialog::CloseAfterProbeFailure() {
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        EndShowing(nullptr);
     }
-    return outcome;
+    m_outbox->Send(AdapterChoiceClosedMessage());
 }
 
 void CPageAdapterDialog::OnPointed(int index) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    if (!m_bShowing || !m_pointed || index < 0 || index >= m_nButtons) return;
-    m_pointed(index);
+    if (!m_inbox || index < 0 || index >= m_nButtons) return;
+    m_inbox->Point(index);
 }
 
 void CPageAdapterDialog::OnAnswer(const AdapterAnswer& answer) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    if (!m_bShowing || m_answer) return;
-    AdapterAnswer checked = answer;
+    if (!m_inbox) return;
     // A button the dialog does not have is no choice.
-    if (checked.index < -1 || checked.index >= m_nButtons) checked.index = -1;
-    m_answer = checked;
-    m_changed.notify_all();
+    const int index = answer.index < -1 || answer.index >= m_nButtons ? -1 : answer.index;
+    const AdapterChoiceAnswer choice{answer.cancelled, index};
+    EndShowing(&choice);
 }
 
 void CPageAdapterDialog::OnPageGone() {
     std::lock_guard<std::mutex> guard(m_mutex);
-    if (!m_bShowing || m_answer) return;
-    m_answer = AdapterAnswer{-1, true};
-    m_changed.notify_all();
+    const AdapterChoiceAnswer cancelled{true, -1};
+    EndShowing(&cancelled);
 }
 
 void CPageAdapterDialog::Abandon() {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_bAbandoned = true;
-    m_changed.notify_all();
+    const AdapterChoiceAnswer cancelled{true, -1};
+    EndShowing(&cancelled);
+}
+
+void CPageAdapterDialog::EndShowing(const AdapterChoiceAnswer* answer) {
+    if (!m_inbox) return;
+    if (answer != nullptr) m_inbox->Answer(*answer);
+    m_inbox.reset();
+    m_nButtons = 0;
 }
 
 }  // namespace zel::bridge

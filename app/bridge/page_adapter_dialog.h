@@ -1,36 +1,36 @@
 #pragma once
-// The adapter choice as a dialog of the page (the browser window, where there is no GTK): asked
-// from the mirror thread as the GTK dialog is, it sends the page what to show (the same rules as
-// the GTK window, app/dialogs/zel_link_select_rules.h), blinks the pointed adapter with the same
-// probe (ice/adapter_probe.h), and waits for the page's answer. The page tells which button the
-// user points at and how the dialog closed; the host hands those in on the carrier's thread.
+// The adapter choice as a dialog of the page (the browser window, where there is no GTK). The
+// mirror thread asks it as it asks the GTK window (CProbingSelectDialog, ice/adapter_probe.h) and
+// runs the probe itself; this window sends the page what to show (the same rules as the GTK
+// window, app/dialogs/zel_link_select_rules.h) and posts what the page says into the choice's
+// inbox: which button the user points at and how the dialog closed. The host hands those in on the
+// carrier's thread; nothing here touches the session.
 //
-// What Run answers, as the GTK dialog does:
+// How the choice ends, as with the GTK dialog:
 //   - OK: the checked button's index (-1 when none is checked)
 //   - Cancel, a problem's OK (two equal IDs, too many adapters), the page gone or the window
 //     closing: cancelled
 //   - a command to the probed adapter failed: the page is told to close the dialog; probe
 //     failed, not cancelled
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 #include "app/bridge/bridge_messages.h"
 #include "app/bridge/bridge_outbox.h"
-#include "ice/adapter_select_dialog.h"
+#include "ice/adapter_probe.h"
 
 namespace zel::bridge {
 
-class CPageAdapterDialog final : public IAdapterSelectDialog {
+class CPageAdapterDialog final : public IAdapterChoiceWindow {
 public:
     // `isInUse` tells whether another program holds an adapter (greyed out).
     CPageAdapterDialog(std::shared_ptr<CBridgeOutbox> outbox, std::function<bool(std::uint32_t)> isInUse);
 
-    // The mirror thread: shows the choice on the page and waits until it is answered.
-    AdapterSelectOutcome Run(CICE& session, CICEGlobalMutex& lock, const std::vector<std::uint32_t>& adapterIds,
-                             int preferredIndex) override;
+    // The mirror thread.
+    Shown Show(const std::vector<std::uint32_t>& adapterIds, int preferredIndex,
+               std::shared_ptr<CAdapterChoiceInbox> inbox) override;
+    void CloseAfterProbeFailure() override;
 
     // The carrier's thread: what the page said while the dialog is up (ignored otherwise).
     void OnPointed(int index);
@@ -41,17 +41,16 @@ public:
     void Abandon();
 
 private:
+    // Under m_mutex: the dialog is no longer up; `answer` (if any) goes to its inbox.
+    void EndShowing(const AdapterChoiceAnswer* answer);
+
     std::shared_ptr<CBridgeOutbox> m_outbox;
     std::function<bool(std::uint32_t)> m_isInUse;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
     bool m_bAbandoned = false;
-    bool m_bShowing = false;
     int m_nButtons = 0;
-    std::function<void(int)> m_pointed;  // to the probe, while showing
-    std::optional<AdapterAnswer> m_answer;
-    bool m_bProbeFailed = false;
+    std::shared_ptr<CAdapterChoiceInbox> m_inbox;  // while the dialog is up
 };
 
 }  // namespace zel::bridge

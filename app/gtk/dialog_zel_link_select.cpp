@@ -1,68 +1,147 @@
 #include "app/gtk/dialog_zel_link_select.h"
 
-#include <memory>
+#include <functional>
+#include <mutex>
+#include <utility>
 
+#include "app/dialogs/zel_link_select_rules.h"
 #include "app/gtk/zel_link_select_window.h"
-#include "ice/adapter_probe.h"
 #include "lock/adapter_in_use.h"
 
 namespace zel {
-namespace {
 
-// The window the probe may ask to close, while it is there. The probe calls from its own thread:
-// the request travels to the GTK main loop, which finds out there whether the window is still up.
-struct OpenWindow {
-    GtkDialog* dialog;
+struct CDialogZelLinkSelect::State : std::enable_shared_from_this<CDialogZelLinkSelect::State> {
+    GtkWindow* parent = nullptr;
+    // Under mutex, for the asking thread too: the window is going; the question asked last, until
+    // its window is up or it was answered (so Abandon answers it even before the GTK thread
+    // has shown it).
+    std::mutex mutex;
+    bool abandoned = false;
+    std::shared_ptr<CAdapterChoiceInbox> asked;
+
+    // The GTK thread's own: the window that is up, and where its answer goes.
+    std::unique_ptr<CZelLinkSelectWindow> window;
+    std::shared_ptr<CAdapterChoiceInbox> inbox;
+
+    // GTK thread: the window goes; `answer` (if any) to its inbox.
+    void EndWindow(const AdapterChoiceAnswer* answer) {
+        if (!window) return;
+        if (answer != nullptr) inbox->Answer(*answer);
+        window->SetOnPointed({});
+        g_signal_handlers_disconnect_by_data(window->Dialog(), this);
+        window.reset();
+        inbox.reset();
+    }
+
+    static void OnResponse(GtkDialog* /*dialog*/, gint response, gpointer data) {
+        auto* state = static_cast<State*>(data);
+        CZelLinkSelectWindow& window = *state->window;
+        AdapterChoiceAnswer answer{window.Problem() != ZelLinkListProblem::None, window.CheckedButton()};
+        switch (response) {
+        case GTK_RESPONSE_OK:
+            break;
+        case GTK_RESPONSE_CANCEL:
+        case GTK_RESPONSE_DELETE_EVENT:
+            answer.cancelled = true;
+            break;
+        case kProbeFailedResponse:
+            state->EndWindow(nullptr);  // the probe has stopped reading
+            return;
+        default:
+            answer = {true, -1};
+            break;
+        }
+        state->EndWindow(&answer);
+    }
+
+    // The window destroyed from outside (its buttons are gone): cancelled; the window object goes
+    // once the destruction is over.
+    static void OnDestroyed(GtkWidget* dialog, gpointer data);
 };
 
-gboolean CloseInMainLoop(gpointer data) {
-    if (const std::shared_ptr<OpenWindow> window = static_cast<std::weak_ptr<OpenWindow>*>(data)->lock()) {
-        gtk_dialog_response(window->dialog, CDialogZelLinkSelect::kProbeFailedResponse);
-    }
-    return G_SOURCE_REMOVE;
-}
+namespace {
 
-void AskMainLoopToClose(const std::weak_ptr<OpenWindow>& window) {
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, &CloseInMainLoop, new std::weak_ptr<OpenWindow>(window),
-                               [](gpointer data) { delete static_cast<std::weak_ptr<OpenWindow>*>(data); });
+// A task for the GTK thread, keeping the dialog's state alive on its way.
+struct GtkTask {
+    std::shared_ptr<CDialogZelLinkSelect::State> state;
+    std::function<void(CDialogZelLinkSelect::State&)> run;
+};
+
+void PostToGtk(std::shared_ptr<CDialogZelLinkSelect::State> state,
+               std::function<void(CDialogZelLinkSelect::State&)> run) {
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            auto* task = static_cast<GtkTask*>(data);
+            task->run(*task->state);
+            return G_SOURCE_REMOVE;
+        },
+        new GtkTask{std::move(state), std::move(run)}, [](gpointer data) { delete static_cast<GtkTask*>(data); });
 }
 
 }  // namespace
 
-AdapterSelectOutcome CDialogZelLinkSelect::Run(CICE& session, CICEGlobalMutex& lock,
-                                               const std::vector<std::uint32_t>& adapterIds, int preferredIndex) {
-    CZelLinkSelectWindow window(m_parent, adapterIds, &IsAdapterInUse, preferredIndex);
-    AdapterSelectOutcome outcome;
-    // The error layout's only way out counts as Cancel.
-    outcome.cancelled = window.Problem() != ZelLinkListProblem::None;
-    outcome.chosenIndex = window.InitialChoice();
+void CDialogZelLinkSelect::State::OnDestroyed(GtkWidget* dialog, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    g_signal_handlers_disconnect_by_data(dialog, state);
+    const AdapterChoiceAnswer cancelled{true, -1};
+    if (state->inbox) state->inbox->Answer(cancelled);
+    PostToGtk(state->shared_from_this(), [](State& later) { later.EndWindow(nullptr); });
+}
 
-    auto open = std::make_shared<OpenWindow>(OpenWindow{window.Dialog()});
-    CAdapterProbe probe(session, lock, adapterIds, outcome.chosenIndex,
-                        [closing = std::weak_ptr<OpenWindow>(open)] { AskMainLoopToClose(closing); });
-    window.SetOnPointed([&probe](int index) { probe.SetCurrentIndex(index); });
+CDialogZelLinkSelect::CDialogZelLinkSelect(GtkWindow* parent) : m_state(std::make_shared<State>()) {
+    m_state->parent = parent;
+}
 
-    const int response = gtk_dialog_run(window.Dialog());
-    window.SetOnPointed({});
-    open.reset();  // a close request still on its way finds no window
-    switch (response) {
-    case GTK_RESPONSE_OK:
-        outcome.chosenIndex = window.CheckedButton();
-        break;
-    case GTK_RESPONSE_CANCEL:
-    case GTK_RESPONSE_DELETE_EVENT:
-        outcome.cancelled = true;
-        outcome.chosenIndex = window.CheckedButton();
-        break;
-    case kProbeFailedResponse:
-        break;
-    default:  // the window was destroyed under the modal loop: its buttons are gone
-        outcome.cancelled = true;
-        break;
+CDialogZelLinkSelect::~CDialogZelLinkSelect() { Abandon(); }
+
+IAdapterChoiceWindow::Shown CDialogZelLinkSelect::Show(const std::vector<std::uint32_t>& adapterIds,
+                                                       int preferredIndex, std::shared_ptr<CAdapterChoiceInbox> inbox) {
+    const ZelLinkSelectContent content = ZelLinkSelectContentOf(adapterIds, &IsAdapterInUse, preferredIndex);
+    const Shown shown{content.checked, content.problem != ZelLinkListProblem::None};
+    {
+        std::lock_guard<std::mutex> guard(m_state->mutex);
+        if (m_state->abandoned) {
+            inbox->Answer({true, -1});
+            return shown;
+        }
+        m_state->asked = inbox;
     }
-    probe.Stop();
-    outcome.probeFailed = probe.ProbeFailed();
-    return outcome;
+    PostToGtk(m_state, [adapterIds, preferredIndex, inbox = std::move(inbox)](State& state) {
+        {
+            std::lock_guard<std::mutex> guard(state.mutex);
+            if (state.asked != inbox) return;  // answered meanwhile: the window is going
+            state.asked.reset();
+        }
+        if (state.window) {
+            inbox->Answer({true, -1});  // one window at a time
+            return;
+        }
+        state.window = std::make_unique<CZelLinkSelectWindow>(state.parent, adapterIds, &IsAdapterInUse, preferredIndex);
+        state.inbox = inbox;
+        state.window->SetOnPointed([inbox](int index) { inbox->Point(index); });
+        g_signal_connect(state.window->Dialog(), "response", G_CALLBACK(&State::OnResponse), &state);
+        g_signal_connect(state.window->Dialog(), "destroy", G_CALLBACK(&State::OnDestroyed), &state);
+        gtk_widget_show(GTK_WIDGET(state.window->Dialog()));
+    });
+    return shown;
+}
+
+void CDialogZelLinkSelect::CloseAfterProbeFailure() {
+    PostToGtk(m_state, [](State& state) {
+        if (state.window) gtk_dialog_response(state.window->Dialog(), kProbeFailedResponse);
+    });
+}
+
+void CDialogZelLinkSelect::Abandon() {
+    const AdapterChoiceAnswer cancelled{true, -1};
+    {
+        std::lock_guard<std::mutex> guard(m_state->mutex);
+        m_state->abandoned = true;
+        if (m_state->asked) m_state->asked->Answer(cancelled);
+        m_state->asked.reset();
+    }
+    m_state->EndWindow(&cancelled);
 }
 
 }  // namespace zel

@@ -3,15 +3,17 @@
 // side of the bridge (app/bridge/bridge_host.h) on the WebKit carrier: the live view's mirror runs
 // on a thread of its own, so the window never waits on an adapter, and only plain data travels
 // between it and the page. The adapter choice the session asks for is the GTK dialog, shown here,
-// modal over the window, while the mirror thread waits (app/gtk/main_thread_dialog.h).
+// modal over the window, while the mirror thread probes the pointed adapter and waits for the
+// answer (app/gtk/dialog_zel_link_select.h).
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/bridge/bridge_host.h"
 #include "app/gtk/dialog_zel_link_select.h"
-#include "app/gtk/main_thread_dialog.h"
 #include "app/gtk/webkit_carrier.h"
 
 namespace zel {
@@ -39,6 +41,10 @@ public:
     // What the window hears of the page; set before OnInitialUpdate.
     void SetWindow(bridge::CBridgeHost::Window window) { m_window = std::move(window); }
 
+    // Runs `task` once the page now loading takes messages: at once when it has spoken since its
+    // load started (its script runs and hears the bridge), else when it first speaks.
+    void WhenPageListens(std::function<void()> task);
+
     // The current period of the mirror's timer (0: stopped).
     unsigned TimerPeriodMs() const { return m_host ? m_host->Mirror().TimerPeriodMs() : 0; }
 
@@ -46,11 +52,15 @@ private:
     // The destroy handling: the mirror thread told to restore the mirrored target and end, waited
     // for one second at most; the dialog and the bridge let go of the view.
     void OnDestroy();
+    static void OnLoadChanged(WebKitWebView* webView, WebKitLoadEvent event, gpointer self);
+    void OnPageSpoke();
 
     WebKitWebView* m_webView = nullptr;  // owned: a reference is held until destruction
+    bool m_bPageListens = false;
+    std::vector<std::function<void()>> m_whenListening;
     bridge::CBridgeHost::Window m_window;
     std::unique_ptr<CDialogZelLinkSelect> m_selectDialog;  // outlives every question of the mirror
-    std::shared_ptr<CMainThreadDialog> m_dialog;
+    std::shared_ptr<CProbingSelectDialog> m_dialog;  // the mirror thread's view of it
     std::unique_ptr<CWebKitCarrier> m_carrier;
     std::unique_ptr<bridge::CBridgeHost> m_host;
 };

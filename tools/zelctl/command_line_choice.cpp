@@ -99,7 +99,7 @@ int OpenChosenAdapter(CZelICE& session, CommandLineChoice& choice, std::FILE* er
         session.Close();
     }
     if (refusal.empty()) {
-        refusal = session.GetOpenResult() == kAdapterChosen ? "the adapter did not tell the ID it was chosen by; try again"
+        refusal = session.GetOpenResult() == AdapterChoiceResult::Chosen ? "the adapter did not tell the ID it was chosen by; try again"
                                                             : WhyNoAdapter(session);
     }
     std::fprintf(err, "zelctl: %s%s", refusal.c_str(), refusal.ends_with('\n') ? "" : "\n");

@@ -1,10 +1,12 @@
 // The adapter selection dialog as the program runs it: a modal window over a session on the
-// in-process simulator, with the probe blinking the pointed adapter. The test acts on the window
-// from the main loop the dialog runs, as a user would.
+// in-process simulator, asked from a thread of its own (as the mirror thread asks), which runs the
+// probe blinking the pointed adapter. The test acts on the window from the GTK main loop, as a
+// user would.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -169,17 +171,29 @@ protected:
         return std::stoul(m_sim->Control("count? " + std::to_string(SimIndexOf(id))));
     }
 
-    // Runs the dialog while `user` acts on it; the standard output of the run in `output`.
+    // Asks for the choice as the mirror thread does (from a thread of its own, which runs the
+    // probe) while `user` acts on the window the GTK thread shows; the standard output of the run
+    // in `output`.
     AdapterSelectOutcome Run(const std::vector<std::uint32_t>& ids, std::vector<User::Step> steps,
                              std::string* output = nullptr) {
-        CDialogZelLinkSelect dialog(nullptr);
+        CDialogZelLinkSelect window(nullptr);
+        CProbingSelectDialog dialog(window);
         User user(std::move(steps));
         ::testing::internal::CaptureStdout();
-        const AdapterSelectOutcome outcome = dialog.Run(*m_session, *m_lock, ids, -1);
+        AdapterSelectOutcome outcome;
+        std::atomic<bool> answered{false};
+        std::thread asking([&] {
+            outcome = dialog.Run(*m_session, *m_lock, ids, -1);
+            answered = true;
+            g_main_context_wakeup(nullptr);
+        });
+        while (!answered) g_main_context_iteration(nullptr, TRUE);
+        asking.join();
+        while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
         const std::string printed = ::testing::internal::GetCapturedStdout();
         if (output != nullptr) *output = printed;
         EXPECT_TRUE(user.Done()) << "the dialog closed before the user was done";
-        EXPECT_EQ(ShownSelectDialog(), nullptr) << "the window is gone when Run returns";
+        EXPECT_EQ(ShownSelectDialog(), nullptr) << "the window is gone once the choice is answered";
         return outcome;
     }
 };
@@ -226,7 +240,7 @@ TEST_F(DialogZelLinkSelectTest, CancelEscapeAndTheWindowsCloseButtonCancel) {
              gtk_window_close(GTK_WINDOW(dialog));
              return true;
          }},
-        {"the window destroyed under the modal loop", [](GtkDialog* dialog) {
+        {"the window destroyed from outside", [](GtkDialog* dialog) {
              gtk_widget_destroy(GTK_WIDGET(dialog));
              return true;
          }},
@@ -289,7 +303,7 @@ TEST_F(DialogZelLinkSelectTest, AProbedAdapterThatVanishesClosesTheDialogAsTheSy
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
-TEST_F(DialogZelLinkSelectTest, RunReturnsOnlyOnceTheProbeHasEnded) {
+TEST_F(DialogZelLinkSelectTest, TheChoiceIsAnsweredOnlyOnceTheProbeHasEnded) {
     const std::vector<std::uint32_t> ids = ListedIds();
     const unsigned long before = CommandCount(ids[0]);
     std::string output;

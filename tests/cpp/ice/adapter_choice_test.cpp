@@ -23,6 +23,8 @@
 namespace zel::testing {
 namespace {
 
+using enum AdapterChoiceResult;
+
 using Ids = std::vector<std::uint32_t>;
 
 // Generation-1 HID adapters with these IDs, in global order.
@@ -111,39 +113,39 @@ constexpr std::uint32_t C = 0x7F000001;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChoiceCaseTest,
     ::testing::Values(
-        ChoiceCase{"one_adapter_no_id_bound", {A}, {}, {}, {}, {}, {}, kAdapterChosen, {}, {}, A, {A}},
-        ChoiceCase{"one_adapter_as_last_time", {A}, {}, A, {A}, {}, {}, kAdapterChosen, {}, {}, A, {A}},
-        ChoiceCase{"one_adapter_bound_but_not_known", {A}, {}, A, {}, {}, {Pick(0)}, kAdapterChosen, Ids{A}, {}, A, {A}},
-        ChoiceCase{"one_adapter_as_last_time_but_held", {A}, {}, A, {A}, {A}, {OkWithNone()}, kNoAdapterChosen,
+        ChoiceCase{"one_adapter_no_id_bound", {A}, {}, {}, {}, {}, {}, Chosen, {}, {}, A, {A}},
+        ChoiceCase{"one_adapter_as_last_time", {A}, {}, A, {A}, {}, {}, Chosen, {}, {}, A, {A}},
+        ChoiceCase{"one_adapter_bound_but_not_known", {A}, {}, A, {}, {}, {Pick(0)}, Chosen, Ids{A}, {}, A, {A}},
+        ChoiceCase{"one_adapter_as_last_time_but_held", {A}, {}, A, {A}, {A}, {OkWithNone()}, NoneChosen,
                    Ids{A}, {true}, {}, {A}},
-        ChoiceCase{"two_as_last_time_the_last_free", {A, B}, {}, B, {B, A}, {}, {}, kAdapterChosen, {}, {}, B, {B, A}},
-        ChoiceCase{"two_as_last_time_the_last_held", {A, B}, {}, B, {B, A}, {B}, {Pick(0)}, kAdapterChosen,
+        ChoiceCase{"two_as_last_time_the_last_free", {A, B}, {}, B, {B, A}, {}, {}, Chosen, {}, {}, B, {B, A}},
+        ChoiceCase{"two_as_last_time_the_last_held", {A, B}, {}, B, {B, A}, {B}, {Pick(0)}, Chosen,
                    Ids{A, B}, {false, true}, A, {B, A}},
-        ChoiceCase{"a_new_adapter_since_last_time", {A, B, C}, {}, B, {B, A}, {}, {Pick(2)}, kAdapterChosen,
+        ChoiceCase{"a_new_adapter_since_last_time", {A, B, C}, {}, B, {B, A}, {}, {Pick(2)}, Chosen,
                    Ids{A, B, C}, {}, C, {B, A, C}},
-        ChoiceCase{"two_and_none_bound", {A, B}, {}, {}, {B, A}, {}, {Pick(1)}, kAdapterChosen, Ids{A, B}, {}, B,
+        ChoiceCase{"two_and_none_bound", {A, B}, {}, {}, {B, A}, {}, {Pick(1)}, Chosen, Ids{A, B}, {}, B,
                    {B, A}},
-        ChoiceCase{"ten_adapters", Range(0x100, 10), {}, {}, {}, {}, {Pick(9)}, kAdapterChosen, Range(0x100, 10), {},
+        ChoiceCase{"ten_adapters", Range(0x100, 10), {}, {}, {}, {}, {Pick(9)}, Chosen, Range(0x100, 10), {},
                    0x109, Range(0x100, 10)},
-        ChoiceCase{"eleven_adapters_message", Range(0x100, 11), {}, {}, {}, {}, {Cancel()}, kChoiceCancelled,
+        ChoiceCase{"eleven_adapters_message", Range(0x100, 11), {}, {}, {}, {}, {Cancel()}, Cancelled,
                    Range(0x100, 11), {}, {}, Range(0x100, 11)},
-        ChoiceCase{"two_with_one_id_never_silent", {A, A}, {}, A, {A, A}, {}, {Cancel()}, kChoiceCancelled, Ids{A, A},
+        ChoiceCase{"two_with_one_id_never_silent", {A, A}, {}, A, {A, A}, {}, {Cancel()}, Cancelled, Ids{A, A},
                    {}, {}, {A, A}},
-        ChoiceCase{"no_enabled_button_ok", {A, B}, {}, {}, {}, {A, B}, {OkWithNone()}, kNoAdapterChosen, Ids{A, B},
+        ChoiceCase{"no_enabled_button_ok", {A, B}, {}, {}, {}, {A, B}, {OkWithNone()}, NoneChosen, Ids{A, B},
                    {true, true}, {}, {B, A}},
-        ChoiceCase{"no_enabled_button_cancel", {A, B}, {}, {}, {}, {A, B}, {Cancel()}, kChoiceCancelled, Ids{A, B},
+        ChoiceCase{"no_enabled_button_cancel", {A, B}, {}, {}, {}, {A, B}, {Cancel()}, Cancelled, Ids{A, B},
                    {true, true}, {}, {B, A}},
-        ChoiceCase{"chosen_index_past_the_list", {A, B}, {}, {}, {}, {}, {Pick(2)}, kNoAdapterChosen, Ids{A, B}, {}, {},
+        ChoiceCase{"chosen_index_past_the_list", {A, B}, {}, {}, {}, {}, {Pick(2)}, NoneChosen, Ids{A, B}, {}, {},
                    {B, A}},
-        ChoiceCase{"probe_failed", {A, B}, {}, B, {}, {}, {ProbeFails()}, kChoiceSearchAgain, Ids{A, B}, {}, {},
+        ChoiceCase{"probe_failed", {A, B}, {}, B, {}, {}, {ProbeFails()}, SearchAgain, Ids{A, B}, {}, {},
                    {B, A}},
         // Adapter 0 cannot be identified: the button of B must still select B (global index 2).
         ChoiceCase{"left_out_adapter_keeps_the_others_apart", {C, A, B}, {"fault 0 flash-fail"}, {}, {}, {},
-                   {Pick(1)}, kAdapterChosen, Ids{A, B}, {}, B, {B, A}},
+                   {Pick(1)}, Chosen, Ids{A, B}, {}, B, {B, A}},
         ChoiceCase{"left_out_leaves_one_chosen_silently", {C, A}, {"fault 0 flash-fail"}, {}, {}, {}, {},
-                   kAdapterChosen, {}, {}, A, {A}},
-        ChoiceCase{"none_identified", {C}, {"fault 0 flash-fail"}, C, {C}, {}, {}, kNoAdapterChosen, {}, {}, {}, {C}},
-        ChoiceCase{"none_plugged", {A}, {"unplug 0"}, A, {A}, {}, {}, kNoAdapterChosen, {}, {}, {}, {A}}),
+                   Chosen, {}, {}, A, {A}},
+        ChoiceCase{"none_identified", {C}, {"fault 0 flash-fail"}, C, {C}, {}, {}, NoneChosen, {}, {}, {}, {C}},
+        ChoiceCase{"none_plugged", {A}, {"unplug 0"}, A, {A}, {}, {}, NoneChosen, {}, {}, {}, {A}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ChoiceTest, ListingLeavesOutWhatCannotBeIdentifiedAndKeepsTheSelection) {

@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,22 +65,56 @@ protected:
 // One blink: on in passes 0, 2, 4, 6, off in 1, 3, 5, then back as before.
 constexpr unsigned kOneBlink = 8;
 
+// The probe as the session's owner runs it, on a thread of its own here, while the test is the
+// window: it points and answers through the inbox.
+class ProbeRun {
+public:
+    ProbeRun(CICE& session, CICEGlobalMutex& lock, std::vector<std::uint32_t> ids, int pointed,
+             std::function<void()> closeWindow = [] { ADD_FAILURE() << "no command fails here"; })
+        : m_probe(session, lock, std::move(ids)),
+          m_run(std::async(std::launch::async, [this, pointed, closeWindow = std::move(closeWindow)] {
+              return m_probe.Run(pointed, m_inbox, closeWindow);
+          })) {}
+    ~ProbeRun() {
+        if (m_run.valid()) Answer({true, -1});
+    }
+
+    CAdapterChoiceInbox& Inbox() { return m_inbox; }
+    // The window closes with `answer`; the probing's outcome once it has ended.
+    AdapterSelectOutcome Answer(AdapterChoiceAnswer answer) {
+        m_inbox.Answer(answer);
+        return m_run.get();
+    }
+    // The probing ended by itself (a failed command) within `limit`.
+    std::optional<AdapterSelectOutcome> EndedWithin(std::chrono::milliseconds limit) {
+        if (m_run.wait_for(limit) != std::future_status::ready) return std::nullopt;
+        return m_run.get();
+    }
+
+private:
+    CAdapterProbe m_probe;
+    CAdapterChoiceInbox m_inbox;
+    std::future<AdapterSelectOutcome> m_run;
+};
+
 TEST_F(ProbeTest, ThePointedAdapterBlinksAndPointingElsewhereMovesTheBlinking) {
     CZelICE& session = Found({kA, kB});
     const std::vector<std::uint32_t> ids = ListAdapterIds(session);
     ASSERT_EQ(ids, (std::vector<std::uint32_t>{A, B}));
     ::testing::internal::CaptureStdout();
     {
-        CAdapterProbe probe(session, *m_lock, ids, 1, [] { ADD_FAILURE() << "no command fails here"; });
+        ProbeRun probe(session, *m_lock, ids, 1);
         ASSERT_TRUE(Blinked(1, kOneBlink));
         EXPECT_EQ(LightHistory(1).substr(0, 9), "0F0F0F0F0");
         EXPECT_EQ(LightChanges(0), 0u);
 
-        probe.SetCurrentIndex(0);
-        EXPECT_TRUE(Blinked(0, kOneBlink)) << "the next pass switches to the newly pointed adapter";
-        probe.Stop();
-        probe.Stop();  // again: nothing more to do
-        EXPECT_FALSE(probe.ProbeFailed());
+        probe.Inbox().Point(0);
+        EXPECT_TRUE(Blinked(0, kOneBlink)) << "the newly pointed adapter is probed next";
+        const AdapterSelectOutcome outcome = probe.Answer({false, 0});
+        EXPECT_FALSE(outcome.probeFailed);
+        EXPECT_FALSE(outcome.cancelled);
+        EXPECT_EQ(outcome.chosenIndex, 0);
+        probe.Inbox().Answer({true, 1});  // a late answer changes nothing
     }
     std::uint32_t bound = 0;
     EXPECT_TRUE(m_lock->GetAdapterId(bound));
@@ -87,7 +123,7 @@ TEST_F(ProbeTest, ThePointedAdapterBlinksAndPointingElsewhereMovesTheBlinking) {
     EXPECT_FALSE(m_lock->IsLocked()) << "the probe let the adapter lock go";
     const unsigned after = LightChanges(0);
     std::this_thread::sleep_for(400ms);
-    EXPECT_EQ(LightChanges(0), after) << "stopped: no more blinking";
+    EXPECT_EQ(LightChanges(0), after) << "answered: no more blinking";
 }
 
 TEST_F(ProbeTest, AnAdapterLeftOutOfTheListShiftsNoButton) {
@@ -97,7 +133,7 @@ TEST_F(ProbeTest, AnAdapterLeftOutOfTheListShiftsNoButton) {
     ASSERT_EQ(ids, (std::vector<std::uint32_t>{A, B}));
     ::testing::internal::CaptureStdout();
     {
-        CAdapterProbe probe(session, *m_lock, ids, 0, {});
+        ProbeRun probe(session, *m_lock, ids, 0);
         EXPECT_TRUE(Blinked(1, kOneBlink)) << "the button of A blinks A";
     }
     ::testing::internal::GetCapturedStdout();
@@ -112,9 +148,9 @@ TEST_F(ProbeTest, AnAdapterAnotherProgramHoldsIsAskedButNotBlinked) {
     ASSERT_EQ(Sim().Control("log 1 on"), "ok\n");
     ::testing::internal::CaptureStdout();
     {
-        CAdapterProbe probe(session, *m_lock, ids, 1, {});
+        ProbeRun probe(session, *m_lock, ids, 1);
         std::this_thread::sleep_for(1200ms);  // two passes and more
-        EXPECT_FALSE(probe.ProbeFailed());
+        EXPECT_FALSE(probe.Answer({true, 1}).probeFailed);
     }
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(LightHistory(1), "0");
@@ -127,63 +163,88 @@ TEST_F(ProbeTest, NothingPointedMeansNothingSent) {
     ASSERT_EQ(Sim().Control("log 0 on"), "ok\n");
     ::testing::internal::CaptureStdout();
     {
-        CAdapterProbe probe(session, *m_lock, ids, -1, {});
+        ProbeRun probe(session, *m_lock, ids, -1);
         std::this_thread::sleep_for(400ms);
-        probe.SetCurrentIndex(5);  // past the list
+        probe.Inbox().Point(5);  // past the list
         std::this_thread::sleep_for(400ms);
     }
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Thread close\n");
     EXPECT_TRUE(LogLines(Sim().Control("log? 0")).empty());
 }
 
-// The dialog as the GUI runs it, without widgets: its probe points at one button; it closes when
-// the probe reports a failure (or after `patience`) and answers with the probe's flag.
-class ProbingDialog : public IAdapterSelectDialog {
-public:
-    ProbingDialog(int pointed, std::function<void()> whilePointing) : m_nPointed(pointed), m_whilePointing(whilePointing) {}
-
-    AdapterSelectOutcome Run(CICE& session, CICEGlobalMutex& lock, const std::vector<std::uint32_t>& ids,
-                             int) override {
-        ++runs;
-        if (runs > 1) return Pick(0);  // asked again after the search: the first adapter
-        std::promise<void> failed;
-        auto closed = failed.get_future();
-        CAdapterProbe probe(session, lock, ids, m_nPointed, [&failed] { failed.set_value(); });
-        if (m_whilePointing) m_whilePointing();
-        const bool closedByProbe = closed.wait_for(10s) == std::future_status::ready;
-        probe.Stop();
-        EXPECT_TRUE(closedByProbe);
-        return {probe.ProbeFailed(), false, -1};
+// After a failed command the window is asked to close (once the user's pause has passed without an
+// answer), and the probing ends "probe failed", so the session searches again.
+TEST_F(ProbeTest, AFailedCommandEndsTheProbingAndClosesTheWindow) {
+    CZelICE& session = Found({kA, kB});
+    const std::vector<std::uint32_t> ids = ListAdapterIds(session);
+    ::testing::internal::CaptureStdout();
+    std::atomic<int> closings{0};
+    {
+        ProbeRun probe(session, *m_lock, ids, 1, [&closings] { ++closings; });
+        ASSERT_TRUE(Blinked(1, 1));
+        ASSERT_EQ(Sim().Control("unplug 1"), "ok\n");
+        const std::optional<AdapterSelectOutcome> outcome = probe.EndedWithin(10s);
+        ASSERT_TRUE(outcome.has_value()) << "the probing ends by itself";
+        EXPECT_TRUE(outcome->probeFailed);
+        EXPECT_FALSE(outcome->cancelled);
+        EXPECT_EQ(closings.load(), 1) << "the window is asked to close, once";
     }
-    int runs = 0;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Thread close\n");
+}
+
+// The window as the GUI shows it, without widgets: it points at one button; it closes when the
+// probe asks it to.
+class ProbingWindow : public IAdapterChoiceWindow {
+public:
+    ProbingWindow(int pointed, std::function<void()> whilePointing) : m_nPointed(pointed), m_whilePointing(whilePointing) {}
+
+    Shown Show(const std::vector<std::uint32_t>&, int, std::shared_ptr<CAdapterChoiceInbox> inbox) override {
+        ++shows;
+        if (shows > 1) {
+            inbox->Answer({false, 0});  // asked again after the search: the first adapter
+        } else {
+            m_pointing = std::thread(m_whilePointing);
+        }
+        return {m_nPointed, false};
+    }
+    void CloseAfterProbeFailure() override { ++closings; }
+    ~ProbingWindow() override {
+        if (m_pointing.joinable()) m_pointing.join();
+    }
+    int shows = 0;
+    int closings = 0;
 
 private:
     int m_nPointed;
     std::function<void()> m_whilePointing;
+    std::thread m_pointing;
 };
 
 TEST_F(ProbeTest, UnpluggingThePointedAdapterMakesTheSessionSearchAgain) {
     Start({kA, kB});
-    ProbingDialog dialog(1, [&] {
+    ProbingWindow window(1, [&] {
         ASSERT_TRUE(Blinked(1, 1));
         ASSERT_EQ(Sim().Control("unplug 1"), "ok\n");
     });
+    CProbingSelectDialog dialog(window);
     m_session->SetSelectDialog(&dialog);
     ::testing::internal::CaptureStdout();
     m_session->Open(0);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Thread close\n");
     // The probe's failure (code 3) made the session search again: with one adapter left and the
     // lock unbound, it is taken without asking.
-    EXPECT_EQ(dialog.runs, 1);
+    EXPECT_EQ(window.shows, 1);
+    EXPECT_EQ(window.closings, 1);
     ASSERT_TRUE(m_session->IsOpen());
     EXPECT_EQ(m_session->ReadAdapterID(), A);
 }
 
 TEST_F(ProbeTest, AFailedProbeIsCodeThreeAndLeavesTheLockUnbound) {
     CZelICE& session = Found({kA, kB});
-    ProbingDialog dialog(0, [&] { ASSERT_EQ(Sim().Control("unplug 0"), "ok\n"); });
+    ProbingWindow window(0, [&] { ASSERT_EQ(Sim().Control("unplug 0"), "ok\n"); });
+    CProbingSelectDialog dialog(window);
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(ChooseAdapter(session, *m_lock, dialog), kChoiceSearchAgain);
+    EXPECT_EQ(ChooseAdapter(session, *m_lock, dialog), AdapterChoiceResult::SearchAgain);
     ::testing::internal::GetCapturedStdout();
     std::uint32_t bound = 0;
     EXPECT_FALSE(m_lock->GetAdapterId(bound));

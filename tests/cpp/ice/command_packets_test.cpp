@@ -210,9 +210,10 @@ TEST_F(CommandPacketTest, AReadReplyShorterThanAskedIsAFailureNotPartOfTheBuffer
     CZelICE& session = Open(1);
     Expect(Command(0xB7, {0x20000000, 8}), {1, 2, 3});
     std::array<std::uint8_t, 8> buffer{};
-    EXPECT_EQ(ErrorOf([&] { session.ReadMemory(0x20000000, buffer.data(), 8, true, false); }),
-              "ICE read error or time-out.");
-    EXPECT_EQ(session.GetLastTransferOutcome(), TransferOutcome::Malformed);
+    const auto shortReply = TransferFailureOf([&] { session.ReadMemory(0x20000000, buffer.data(), 8, true, false); });
+    ASSERT_TRUE(shortReply.has_value());
+    EXPECT_EQ(shortReply->MessageUtf8(), "ICE read error or time-out.");
+    EXPECT_EQ(shortReply->GetOutcome(), TransferOutcome::Malformed);
     Expect(BatchCommand(0xB9, {{0xE000ED00, 0, kRead}}, false, true), {0x00, 0x11, 0x22, 0x33, 0x44});
     EXPECT_EQ(ErrorOf([&] { session.ReadWord(0xE000ED00, false); }), "ICE read error or time-out.");
     EXPECT_TRUE(session.IsOpen()) << "the exchange itself worked";

@@ -19,17 +19,6 @@ namespace {
 
 const Bytes kAlive = Command(link::kCmdIsTargetAlive, {0});
 
-// The transfer failure `action` throws, caught by its type; none when it throws none (another
-// exception passes).
-std::optional<CICETransferException> TransferFailureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const CICETransferException& failure) {
-        return failure;
-    }
-    return std::nullopt;
-}
-
 using ExchangeTest = SessionTest;
 
 TEST_F(ExchangeTest, TheFirstCommandCarriesTag1AndTag127WrapsTo0) {
@@ -190,7 +179,6 @@ TEST_P(TransportFailureTest, ClosesEveryAdapterAndTheNextCommandFindsNone) {
     EXPECT_EQ(failure->GetCode(), 0u);
     EXPECT_EQ(failure->GetOutcome(), GetParam().outcome) << "the failure carries its cause";
     EXPECT_EQ(m_session->GetLastError(), -1);
-    EXPECT_EQ(m_session->GetLastTransferOutcome(), GetParam().outcome);
     EXPECT_FALSE(m_session->IsOpen());
     EXPECT_EQ(m_session->GetAdapterCount(), 0u);
     const auto none = TransferFailureOf([&] { Transact(*m_session, kAlive); });
@@ -198,7 +186,6 @@ TEST_P(TransportFailureTest, ClosesEveryAdapterAndTheNextCommandFindsNone) {
     EXPECT_EQ(none->MessageUtf8(), "There is no Zel-Link connected to a USB port.");
     EXPECT_EQ(none->GetOutcome(), TransferOutcome::NoDevice);
     EXPECT_EQ(m_session->GetLastError(), -1);
-    EXPECT_EQ(m_session->GetLastTransferOutcome(), TransferOutcome::NoDevice);
 }
 
 TEST_F(ScriptedSessionTest, AnErrorTheAdapterReportsIsNoTransferFailure) {
@@ -211,8 +198,8 @@ TEST_F(ScriptedSessionTest, AnErrorTheAdapterReportsIsNoTransferFailure) {
                          throw;
                      } catch (const CICEException&) {
                      }
-                 }).has_value());
-    EXPECT_EQ(m_session->GetLastTransferOutcome(), TransferOutcome::Ok) << "the transfers themselves worked";
+                 }).has_value())
+        << "the transfers themselves worked";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -252,36 +239,21 @@ TEST_F(ExchangeTest, AnAdapterThatStopsAnsweringOrVanishesClosesTheSession) {
     CICE& session = Start({"pid=0x5202,board=m0", "pid=0x511B,board=m0"});
     session.FindAdapters(false);
     EXPECT_EQ(Sim().Control("fault 0 noreply"), "ok\n");
-    EXPECT_EQ(ErrorOf([&] { Transact(session, kAlive, 64, 100); }), "ICE read error or time-out.");
-    EXPECT_EQ(session.GetLastTransferOutcome(), TransferOutcome::Timeout) << "a slow adapter";
+    const auto slow = TransferFailureOf([&] { Transact(session, kAlive, 64, 100); });
+    ASSERT_TRUE(slow.has_value());
+    EXPECT_EQ(slow->MessageUtf8(), "ICE read error or time-out.");
+    EXPECT_EQ(slow->GetOutcome(), TransferOutcome::Timeout) << "a slow adapter";
     EXPECT_FALSE(session.IsOpen());
 
     session.FindAdapters(false);
     session.SelectAdapter(1);
     EXPECT_EQ(Sim().Control("unplug 1"), "ok\n");
-    const std::string error = ErrorOf([&] { Transact(session, kAlive, 64, 1000); });
+    const auto pulled = TransferFailureOf([&] { Transact(session, kAlive, 64, 1000); });
+    ASSERT_TRUE(pulled.has_value());
+    const std::string error = pulled->MessageUtf8();
     EXPECT_TRUE(error == "ICE write error." || error == "ICE read error or time-out.") << error;
-    EXPECT_EQ(session.GetLastTransferOutcome(), TransferOutcome::Disconnected) << "a pulled cable";
+    EXPECT_EQ(pulled->GetOutcome(), TransferOutcome::Disconnected) << "a pulled cable";
     EXPECT_FALSE(session.IsOpen());
-}
-
-TEST_F(ExchangeTest, EachThreadReadsTheOutcomeOfItsOwnLastExchange) {
-    CICE& session = Start({"pid=0x511B,board=m0"});
-    session.FindAdapters(false);
-    EXPECT_EQ(Sim().Control("fault 0 noreply"), "ok\n");
-    EXPECT_EQ(ErrorOf([&] { Transact(session, kAlive, 64, 100); }), "ICE read error or time-out.");
-
-    // Meanwhile another thread (the selection dialog's probe) searches again and exchanges fine.
-    TransferOutcome other = TransferOutcome::Error;
-    EXPECT_EQ(Sim().Control("fault 0 none"), "ok\n");
-    std::thread([&] {
-        session.FindAdapters(false);
-        ConnectCortexM(session);
-        Transact(session, kAlive);
-        other = session.GetLastTransferOutcome();
-    }).join();
-    EXPECT_EQ(other, TransferOutcome::Ok);
-    EXPECT_EQ(session.GetLastTransferOutcome(), TransferOutcome::Timeout) << "not overwritten by the other thread";
 }
 
 }  // namespace

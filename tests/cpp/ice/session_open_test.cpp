@@ -66,7 +66,7 @@ TEST_F(OpenTest, SearchesAgainWhileTheDialogsProbeFailsThenTakesTheChosenAdapter
     CZelICE& session = Session({kA, kB}, &dialog);
     session.Open(0);
     EXPECT_EQ(searches, 3u);
-    EXPECT_EQ(session.GetOpenResult(), kAdapterChosen);
+    EXPECT_EQ(session.GetOpenResult(), AdapterChoiceResult::Chosen);
     ASSERT_TRUE(session.IsOpen());
     EXPECT_EQ(session.ReadAdapterID(), B);
     EXPECT_TRUE(m_lock->IsLocked());
@@ -87,7 +87,7 @@ TEST_F(OpenTest, AnAdapterAnotherProgramHoldsIsRefusedUntilItLetsGo) {
               "An Zelvora ICE/ICP program is already running!\nPlease close any other Zelvora ICE/ICP program and try "
               "again!");
     EXPECT_FALSE(session.IsOpen());
-    EXPECT_EQ(session.GetOpenResult(), kNoAdapterChosen);
+    EXPECT_EQ(session.GetOpenResult(), AdapterChoiceResult::NoneChosen);
     std::uint32_t id = 0;
     EXPECT_FALSE(Bound(id)) << "the refused adapter's ID is cleared";
     EXPECT_FALSE(m_lock->IsLocked());
@@ -128,7 +128,7 @@ TEST_F(OpenTest, AWinUsbAdapterAnotherProgramHasOpenIsRefusedAsHeld) {
 
     EXPECT_EQ(ErrorOf([&] { session.Open(0); }), kAdapterHeldMessage);
     EXPECT_FALSE(session.IsOpen());
-    EXPECT_EQ(session.GetOpenResult(), kNoAdapterChosen);
+    EXPECT_EQ(session.GetOpenResult(), AdapterChoiceResult::NoneChosen);
     EXPECT_EQ(session.GetAdapterCount(), 0u) << "its HID interface is not opened either";
     const SearchFindings& findings = session.GetSearchFindings();
     ASSERT_EQ(findings.held.size(), 1u);
@@ -200,7 +200,7 @@ TEST_F(OpenTest, AnAdapterThatIsNotTheChosenOneIsClosedAndLetGo) {
     session.SetSelectDialog(&dialog);
     EXPECT_EQ(ErrorOf([&] { session.Open(0); }), "");
     EXPECT_FALSE(session.IsOpen());
-    EXPECT_EQ(session.GetOpenResult(), kAdapterChosen);
+    EXPECT_EQ(session.GetOpenResult(), AdapterChoiceResult::Chosen);
     EXPECT_FALSE(m_lock->IsLocked());
     OtherProgram other;
     EXPECT_EQ(other.Sees(A), "free");
@@ -210,16 +210,16 @@ TEST_F(OpenTest, WithoutADialogAChoiceThatNeedsOneIsACancel) {
     CZelICE& session = Session({kA, kB});
     session.Open(0);
     EXPECT_FALSE(session.IsOpen());
-    EXPECT_EQ(session.GetOpenResult(), kChoiceCancelled);
+    EXPECT_EQ(session.GetOpenResult(), AdapterChoiceResult::Cancelled);
     EXPECT_FALSE(m_lock->IsLocked());
 }
 
 TEST_F(OpenTest, NoAdapterLeavesTheSessionClosed) {
     CZelICE& session = Session({kA + ",plugged=no"});
-    EXPECT_EQ(session.GetOpenResult(), kOpenNotTried) << "before the first open";
+    EXPECT_EQ(session.GetOpenResult(), AdapterChoiceResult::SearchAgain) << "before the first open";
     session.Open(0);
     EXPECT_FALSE(session.IsOpen());
-    EXPECT_EQ(session.GetOpenResult(), kNoAdapterChosen);
+    EXPECT_EQ(session.GetOpenResult(), AdapterChoiceResult::NoneChosen);
 }
 
 TEST_F(OpenTest, CloseOnAClosedSessionStillLetsTheLockGo) {

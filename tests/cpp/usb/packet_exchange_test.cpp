@@ -114,7 +114,7 @@ TEST_P(FramingTest, SendsExactlyOnePacketOfTheDeviceSize) {
     const FramingCase& c = GetParam();
     CUsbCmd& transport = c.hid ? static_cast<CUsbCmd&>(Hid(c.generation)) : WinUsb(c.generation);
     testing::ScriptedDevice& device = c.hid ? *m_hidScript : *m_bulkScript;
-    const std::size_t packetSize = transport.GetPacketSize(0);
+    const std::size_t packetSize = transport.GetPacketSize(PacketDirection::HostToAdapter);
     const Bytes payload = Counting(c.payload);
     const Bytes framed(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(c.framed));
     Bytes expected = Packet(c.generation, 1, framed);
@@ -163,7 +163,7 @@ TEST_P(ReplyTest, CopiesWhatArrivedUpToTheCallersBuffer) {
     const ReplyCase& c = GetParam();
     CUsbCmd& transport = c.hid ? static_cast<CUsbCmd&>(Hid(c.generation)) : WinUsb(c.generation);
     testing::ScriptedDevice& device = c.hid ? *m_hidScript : *m_bulkScript;
-    const std::size_t packetSize = transport.GetPacketSize(1);
+    const std::size_t packetSize = transport.GetPacketSize(PacketDirection::AdapterToHost);
     // The packet's payload area is full of counting bytes, whatever the length field says.
     Bytes reply = Packet(c.generation, 1, Counting(packetSize - (c.generation == 1 ? 3 : 2)));
     if (c.generation == 1) {
@@ -313,7 +313,7 @@ TEST_F(PacketExchangeTest, ReplyTooShortForItsHeaderIsMalformedAndStaleOnlyIsATi
 TEST_F(PacketExchangeTest, RefusesPacketSizesItsBufferCannotHold) {
     // A device claiming 2000-byte reports: nothing is framed into, or read past, the 1024-byte buffer.
     CHidCmd& hid = Hid(0, 1999);
-    EXPECT_EQ(hid.GetPacketSize(0), 1999);
+    EXPECT_EQ(hid.GetPacketSize(PacketDirection::HostToAdapter), 1999);
     EXPECT_FALSE(Exchange(hid, Counting(1500)).sent);
     EXPECT_EQ(hid.GetLastOutcome(), TransferOutcome::Error);
     EXPECT_TRUE(m_hidScript->Written().empty());
@@ -328,7 +328,7 @@ TEST_F(PacketExchangeTest, APacketTooSmallForTheHeaderIsNotSent) {
 TEST_F(PacketExchangeTest, WithoutASelectedDeviceTheAreaIsClosedAndRefusesItsRecord) {
     CHidCmd& hid = Hid(0);
     hid.SelectDevice(5);
-    EXPECT_EQ(hid.GetPacketSize(0), 0);
+    EXPECT_EQ(hid.GetPacketSize(PacketDirection::HostToAdapter), 0);
     ScopedShareLock<CUsbCmd::Area> lock(hid.GetShareAreas());
     try {
         hid.SendCommand("x", 1, nullptr, 10);

@@ -67,7 +67,7 @@ TEST_F(TransportOpenTest, HidReportsAMatchEvenWhenNoMatchingDeviceOpens) {
     CHidCmd hid(backend);
     EXPECT_TRUE(hid.Open(0, kAnyInterfaceGen0, 1));
     EXPECT_EQ(hid.GetDeviceCount(), 0u);
-    EXPECT_EQ(hid.GetPacketSize(0), 0);
+    EXPECT_EQ(hid.GetPacketSize(PacketDirection::HostToAdapter), 0);
 }
 
 TEST_F(TransportOpenTest, HidCloseOthersKeepsPositionsAndOnlyTheSelectedDeviceWorks) {
@@ -116,14 +116,14 @@ TEST_F(TransportOpenTest, EachWinUsbTransportKeepsOnlyTheProductsOfItsTable) {
     EXPECT_EQ(kept.productId, 0x5200);
     // Device 0 is the one that remained, and its own path names the area.
     EXPECT_EQ(gen1.GetShareArea()->GetMappingName().rfind(CommandAreaBaseName("usb:1-2:0"), 0), 0u);
-    EXPECT_EQ(gen1.GetPacketSize(0), 512);
+    EXPECT_EQ(gen1.GetPacketSize(PacketDirection::HostToAdapter), 512);
 
     gen1.CloseAll();  // one holder at a time: let the other transport have them
     CWinUSB gen0(backend);
     ASSERT_TRUE(gen0.Open(0, kGen0Pipe, 1));
     ASSERT_TRUE(gen0.DescribeDevice(0, kept));
     EXPECT_EQ(kept.productId, 0x511C);
-    EXPECT_EQ(gen0.GetPacketSize(1), 64);
+    EXPECT_EQ(gen0.GetPacketSize(PacketDirection::AdapterToHost), 64);
 }
 
 TEST_F(TransportOpenTest, AWinUsbDeviceHeldElsewhereSetsOpenFailedWithoutStoppingTheOthers) {
@@ -221,7 +221,7 @@ TEST_P(UnusableWinUsbTest, OneUnusableDeviceFailsTheWholeOpen) {
     CWinUSB winUsb(backend);
     EXPECT_FALSE(winUsb.Open(1, kWinUsbGen1, 1));
     EXPECT_EQ(winUsb.GetDeviceCount(), 0u);
-    EXPECT_EQ(winUsb.GetPacketSize(0), 0);
+    EXPECT_EQ(winUsb.GetPacketSize(PacketDirection::HostToAdapter), 0);
     EXPECT_EQ(winUsb.GetOpenFailed(), 0) << "it did open: not a device held elsewhere";
 }
 
@@ -247,7 +247,7 @@ TEST_F(TransportOpenTest, BulkSkipsDevicesThatDoNotOpenAndANonDeviceSelectionFai
     EXPECT_EQ(device.path, "/bus/b");
 
     EXPECT_EQ(bulk.SelectDevice(4), 0u);
-    EXPECT_EQ(bulk.GetPacketSize(0), 0);
+    EXPECT_EQ(bulk.GetPacketSize(PacketDirection::HostToAdapter), 0);
     std::uint8_t packet[64] = {};
     unsigned count = 99;
     EXPECT_FALSE(bulk.Read(packet, 64, &count, 1000));

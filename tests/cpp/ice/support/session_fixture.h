@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,17 @@ inline std::string ErrorOf(const std::function<void()>& action) {
         return error.MessageUtf8();
     }
     return "";
+}
+
+// The transfer failure `action` throws, caught by its type; none when it throws none (another
+// exception passes).
+inline std::optional<CICETransferException> TransferFailureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const CICETransferException& failure) {
+        return failure;
+    }
+    return std::nullopt;
 }
 
 }  // namespace zel::testing
