@@ -124,8 +124,14 @@ for (const seed of [3, 17]) {
   test(`a random glass (${seed}) drawn frame by frame equals a whole redraw, pixel for pixel, in WebKitGTK`, { skip: webkitSkip }, async () => {
     // A fresh page: the window of the page before has the mark, the reloaded one not.
     await webkit.execute('window.zelReloading = true; location.reload();');
-    await webkit.executeAsync(`const done = arguments[0];
-      (function wait() { if (window.zelPage && !window.zelReloading) done(true); else setTimeout(wait, 50); })();`);
+    // Asked anew until the new page answers: a question the old page got ends with it.
+    const deadline = Date.now() + 30000;
+    for (;;) {
+      const ready = await webkit.execute('return Boolean(window.zelPage && !window.zelReloading);').catch(() => false);
+      if (ready) break;
+      assert.ok(Date.now() < deadline, 'the reloaded page never came');
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
     assert.equal(await webkit.execute(`return (${buildGlass})(arguments[0]);`, [design]), design.length);
     await webkit.click('.switch .slider');
     const { differences, whole } = await webkit.execute(`return (${compareFrames})(arguments[0]);`, [[FRAMES, seed]]);

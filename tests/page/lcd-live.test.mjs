@@ -136,8 +136,10 @@ test('--expect that never comes true: exit 1 after the time-out with the last te
   assert.match(readFileSync(join(dir, 'last.svg'), 'utf8'), /<path id="Dig_4_A"[^>]*fill="#000000"/);
 
   // A zelctl that ignores SIGTERM is killed.
-  const stubborn = await runLive({ ...plan, ignoreTerm: true }, ['--expect', '1234', '--timeout', '0.5']);
+  // (Time enough for the stand-in to start even on a busy machine: it must run to be killed.)
+  const stubborn = await runLive({ ...plan, ignoreTerm: true }, ['--expect', '1234', '--timeout', '3']);
   assert.equal(stubborn.status, 1);
+  assert.ok(stubborn.run, 'the stand-in ran');
   assert.ok(processEnded(stubborn.run.pid), 'the stubborn zelctl was killed');
 });
 
