@@ -201,7 +201,7 @@ void CMainFrame::AskPageQuestion(const bridge::SaveQuestionTexts& texts) {
 void CMainFrame::OpenProjectFile(GFile* file) {
     if (!m_view) return;
     m_files->HandedOver(file);
-    OpenProjectWhenLoaded(*m_view, file);
+    OpenProjectWhenPageListens(*m_view, file);
 }
 
 void CMainFrame::SetCaption(const char* caption) {

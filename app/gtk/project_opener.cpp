@@ -13,7 +13,6 @@ namespace {
 struct PendingOpen {
     WebKitWebView* view;
     GFile* file;
-    gulong loadHandler = 0;
 
     ~PendingOpen() {
         g_object_unref(view);
@@ -31,11 +30,13 @@ std::string DisplayName(GFile* file) {
     return name;
 }
 
-void CallPage(PendingOpen* pending, std::string_view text, std::string_view failure) {
+void CallPage(PendingOpen* pending, std::string text, std::string failure) {
     // The view is gone when the window closed meanwhile: nobody to open the project for.
     CZelSegViewView* view = CZelSegViewView::Of(pending->view);
-    if (view == nullptr || view->Host() == nullptr) return;
-    view->Host()->Send(bridge::OpenProjectMessage(DisplayName(pending->file), text, failure));
+    if (view == nullptr) return;
+    view->WhenPageListens([view, name = DisplayName(pending->file), text = std::move(text), failure = std::move(failure)] {
+        if (view->Host() != nullptr) view->Host()->Send(bridge::OpenProjectMessage(name, text, failure));
+    });
 }
 
 void OnFileRead(GObject* source, GAsyncResult* result, gpointer data) {
@@ -53,18 +54,11 @@ void OnFileRead(GObject* source, GAsyncResult* result, gpointer data) {
     delete pending;
 }
 
-void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-    if (event != WEBKIT_LOAD_FINISHED) return;
-    auto* pending = static_cast<PendingOpen*>(data);
-    g_signal_handler_disconnect(view, pending->loadHandler);
-    g_file_load_contents_async(pending->file, nullptr, &OnFileRead, pending);
-}
-
 }  // namespace
 
-void OpenProjectWhenLoaded(CZelSegViewView& view, GFile* file) {
+void OpenProjectWhenPageListens(CZelSegViewView& view, GFile* file) {
     auto* pending = new PendingOpen{WEBKIT_WEB_VIEW(g_object_ref(view.WebView())), G_FILE(g_object_ref(file))};
-    pending->loadHandler = g_signal_connect(view.WebView(), "load-changed", G_CALLBACK(&OnLoadChanged), pending);
+    g_file_load_contents_async(pending->file, nullptr, &OnFileRead, pending);
 }
 
 }  // namespace zel
