@@ -40,7 +40,6 @@ import { initEmulatorView, connectMirror } from './view/emulator/bridge.js';
 import { connectBrowserWindow } from './view/browser/browserWindow.js';
 import { setGroupWiring } from './view/canvasObjects.js';
 import { wireIconGroup } from './view/iconEvents.js';
-import { followProjectChanges } from './view/projectFollower.js';
 import { undo, redo, showHistoryButtons } from './view/historyButtons.js';
 import { bindKeys } from './view/keys.js';
 import { bindWheelZoom } from './view/zoom.js';
@@ -49,11 +48,10 @@ import { connectHostWindow, noteProjectChange } from './view/hostWindow.js';
 
 export const VERSION_TEXT = 'v1.05.0000';
 
-// The canvas widget exists as soon as the script runs; icons drawn on it answer the editor, and
-// the page follows every change of the project.
+// The canvas widget exists as soon as the script runs, and icons drawn on it answer the editor.
+// Each panel follows the changes of the project from its own module (view/following.js).
 initCanvasWidget();
 setGroupWiring(wireIconGroup);
-followProjectChanges();
 
 function attachHandlers() {
   $('#imgModifyProjName').on('click', askProjectName);

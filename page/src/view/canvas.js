@@ -3,6 +3,7 @@ import { fabric } from 'fabric';
 import $ from './jquery-global.js';
 import { project } from './projectState.js';
 import { COLOR_GRID_LINE } from '../model/colours.js';
+import { followProject } from './following.js';
 
 let canvas = null;
 // How many screen pixels one pixel of the design takes: the view's own, never the project's.
@@ -108,3 +109,8 @@ function gridLine(points) {
 export function renderCanvas() {
   canvas.renderAll();
 }
+
+// Every change of the project renders once, after the rest of the page followed it.
+followProject('render', (report) => {
+  if (report.operation !== 'replace') renderCanvas();
+});

@@ -5,6 +5,8 @@ import { fabric } from 'fabric';
 import { project } from './projectState.js';
 import { isEmptyIcon, COLOR_NEW_PATH } from '../struct/Icon.js';
 import { getCanvas } from './canvas.js';
+import { recolourIconByAssignment } from './colouring.js';
+import { followProject } from './following.js';
 
 const GROUP_LOOK = {
   cornerSize: 8,
@@ -156,3 +158,12 @@ export function setIconsInteractive(interactive) {
   for (const group of iconGroups()) group.set({ selectable: interactive, evented: interactive });
   getCanvas().selection = interactive;
 }
+
+// The icons of a report are drawn as the project has them; icons drawn anew take the colours of
+// their assignments (all paths do when the table changed too).
+followProject('draw', (report) => {
+  if (!report.icons) return;
+  for (const index of report.icons) {
+    if (syncIcon(index) && !report.table) recolourIconByAssignment(project.imageList[index]);
+  }
+});

@@ -8,6 +8,7 @@ import { LIMITS, canvasSide } from '../model/limits.js';
 import { MSG_CANVAS_SIZE_CUTS_ICONS, msgCanvasSizeLimit } from '../model/messages.js';
 import { drawGrid, designWidth, designHeight, setDesignSize } from './canvas.js';
 import { iconGroups } from './canvasObjects.js';
+import { followProject, isHistoryStep } from './following.js';
 
 const FIELDS = { width: '#canvasWidth', height: '#canvasHeight' };
 
@@ -61,3 +62,11 @@ export function applyCanvasSize() {
   drawGrid();
   return true;
 }
+
+// An undo or a redo of a size gives the fields and the canvas the project's size again.
+followProject('show', (report) => {
+  if (!isHistoryStep(report) || !report.canvasSize) return;
+  showCanvasSizeFields();
+  setDesignSize(project.canvasSize);
+  drawGrid();
+});

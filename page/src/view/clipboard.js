@@ -4,7 +4,7 @@
 // copied icons (to their right, or below them where the canvas ends; each further paste beside
 // the one before), or, from the keyboard with the pointer over the canvas, at the pointer.
 import { project, perform } from './projectState.js';
-import { editor } from './editor.js';
+import { editorStore } from './editorState.js';
 import { getCanvas, renderCanvas, designWidth, designHeight } from './canvas.js';
 import { groupOf } from './canvasObjects.js';
 import { canvasSelectedIndices, selectIcons } from './selection.js';
@@ -33,14 +33,14 @@ export function pointerOnCanvas() {
 export function copyIcons() {
   const indices = canvasSelectedIndices();
   if (indices.length === 0) {
-    editor.clipboard = null;
+    editorStore.act('emptyClipboard');
     return;
   }
   const icons = indices.map((index) => {
     const { type, dataUrl, top, left, width, height, zone } = project.imageList[index];
     return { type, dataUrl, top, left, width, height, zone };
   });
-  editor.clipboard = { icons, box: unionRectangle(indices.map(iconBox)), pastes: 0 };
+  editorStore.act('copyIcons', { icons, box: unionRectangle(indices.map(iconBox)) });
 }
 
 // Where an icon lies, from its record (a group selected with others holds a place relative to
@@ -64,7 +64,7 @@ function besideOffset(box, n) {
 // beside the copied ones; returns their indices. Icons of a loaded SVG deleted since are left
 // out; a project without room for them all gets none of them, and the user is told.
 export function pasteIcons({ at = null } = {}) {
-  const clip = editor.clipboard;
+  let clip = editorStore.state.clipboard;
   if (!clip) return [];
   const copies = clip.icons
     .map((icon) => ({ icon, kind: kindOfPicture(icon.dataUrl, project.uploadImageList) }))
@@ -83,7 +83,8 @@ export function pasteIcons({ at = null } = {}) {
   if (at) {
     offset = { dx: at.x - clip.box.left, dy: at.y - clip.box.top };
   } else {
-    clip.pastes += 1;
+    editorStore.act('notePaste');
+    clip = editorStore.state.clipboard;
     offset = besideOffset(clip.box, clip.pastes);
   }
   const first = project.imageList.length;

@@ -6,6 +6,7 @@ import { COLOR_ASSIGNED, COLOR_UNASSIGNED, COLOR_EMU_DARK } from '../model/colou
 import { isEmulatorMode } from './board.js';
 import { drawingOfPath } from './canvasObjects.js';
 import { unpickCell } from './table.js';
+import { followProject, isHistoryStep } from './following.js';
 
 export function paintPath(path, colour) {
   // Setting an unchanged fill leaves the icon's cached picture valid.
@@ -61,3 +62,12 @@ export function clearPickedCell() {
   const assigned = project.table.assignedIds();
   for (const path of pathsOfCell(place)) paintPath(path, colourByAssignment(path, assigned));
 }
+
+// A cell picked before an undo or a redo is picked no more.
+followProject('letGo', (report) => {
+  if (isHistoryStep(report)) clearPickedCell();
+});
+
+followProject('colour', (report) => {
+  if (report.table) recolourAllByAssignment();
+});

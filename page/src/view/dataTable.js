@@ -6,6 +6,7 @@ import installDataTables from 'datatables.net';
 import 'magnific-popup';
 import { project, perform } from './projectState.js';
 import { convertedCom, convertedSeg } from '../model/conversion.js';
+import { followProject, isHistoryStep } from './following.js';
 
 installDataTables(window, $);
 
@@ -80,3 +81,8 @@ export function getConvertedCom(com) {
 export function getConvertedSeg(seg) {
   return convertedSeg(project.conversion, project.table.counts, seg);
 }
+
+// An undo or a redo shows the entries the user typed into as the project has them again.
+followProject('show', (report) => {
+  if (isHistoryStep(report) && report.conversion) showConversionTable();
+});

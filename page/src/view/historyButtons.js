@@ -1,6 +1,7 @@
 // Undo and redo: the toolbar's two buttons and what they do. Each step is one operation on the
 // project (model/projectStore.js); the page follows the report as for the operation itself.
 import { store } from './projectState.js';
+import { followProject } from './following.js';
 
 export function undo() {
   store.undo();
@@ -19,3 +20,6 @@ export function showHistoryButtons() {
     button.setAttribute('aria-disabled', String(!possible));
   }
 }
+
+// Every change, a whole new project too, may give either button something to do or take it.
+followProject('show', showHistoryButtons);

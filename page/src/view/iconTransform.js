@@ -6,7 +6,7 @@ import { project, perform } from './projectState.js';
 import { renderCanvas, designWidth, designHeight } from './canvas.js';
 import { groupOf, syncIcon } from './canvasObjects.js';
 import { canvasSelectedIndex, canvasSelectedIndices, releaseSelectionOfSeveral, selectIcons } from './selection.js';
-import { editor } from './editor.js';
+import { editorStore } from './editorState.js';
 import { showCorners } from './infoPanel.js';
 
 function isOutsideCanvas(group) {
@@ -92,7 +92,6 @@ export function deleteSelectedIcons() {
   } else {
     return;
   }
-  editor.selectedIconIndex = null;
-  editor.selectedPathIndex = null;
+  editorStore.act('clearSelection');
   renderCanvas();
 }

@@ -2,7 +2,8 @@
 // the canvas places an icon, and so does a click on a picture and then one on the canvas;
 // loading and deleting SVG files.
 import { project, perform } from './projectState.js';
-import { editor } from './editor.js';
+import { editorStore } from './editorState.js';
+import { followProject } from './following.js';
 import { BUILTIN_KINDS, findKindByDataUrl } from '../struct/icons/index.js';
 import UploadImage from '../struct/UploadImage.js';
 import { getCanvas, renderCanvas } from './canvas.js';
@@ -35,31 +36,29 @@ export function addLibraryPicture(dataUrl, title) {
   picture.addEventListener('mousedown', (event) => pressPicture(picture, event));
   // A click (or Enter) readies the picture: the next click on the canvas places it.
   picture.addEventListener('click', () => {
-    editor.placingDataUrl = dataUrl;
+    editorStore.act('startPlacing', { dataUrl });
   });
   makeKeyButton(picture, title);
   picture.addEventListener('dragstart', (event) => {
-    editor.draggedThumbnail = picture;
+    editorStore.act('startPictureDrag', { dataUrl });
     event.dataTransfer.effectAllowed = 'copy';
     event.dataTransfer.setData('application/x-zel-picture', '');
   });
   picture.addEventListener('dragend', () => {
-    editor.draggedThumbnail = null;
+    editorStore.act('endPictureDrag');
   });
   library().appendChild(picture);
   return picture;
 }
 
 function pressPicture(picture, event) {
-  for (const marked of library().querySelectorAll('.selected')) marked.classList.remove('selected');
-  picture.classList.add('selected');
-  editor.selectedThumbnail = picture;
-  editor.dragOffset = { x: event.offsetX, y: event.offsetY };
+  editorStore.act('pressPicture', { dataUrl: picture.zelDataUrl, offset: { x: event.offsetX, y: event.offsetY } });
 }
 
-// Empties the library and adds the 21 built-in pictures, in kind order.
+// Empties the library and adds the 21 built-in pictures, in kind order; no picture is pressed.
 export function initIconLibrary() {
   library().textContent = '';
+  editorStore.act('releasePicture');
   for (const kind of BUILTIN_KINDS) addLibraryPicture(kind.dataUrl, kind.type);
 }
 
@@ -69,22 +68,24 @@ export function showIconLibrary() {
   for (const svg of project.uploadImageList) addLibraryPicture(svg.dataURL, svg.name);
 }
 
-
-export function clearMarkedPicture() {
+// The pressed picture wears the picked mark (`.selected`), the others none.
+editorStore.subscribe(['pressedPicture'], (report, { pressedPicture }) => {
   for (const marked of library().querySelectorAll('.selected')) marked.classList.remove('selected');
-}
+  const pressed = Array.from(library().children).find((picture) => picture.zelDataUrl === pressedPicture);
+  if (pressed) pressed.classList.add('selected');
+});
 
 // A library picture dropped on the canvas becomes an icon where the picture's pressed point
 // was let go. The position is not checked against the canvas bounds.
 export function dropImg(event) {
-  const picture = editor.draggedThumbnail;
-  editor.draggedThumbnail = null;
-  if (!picture) return null;
+  const { draggedPicture, dragOffset } = editorStore.state;
+  editorStore.act('endPictureDrag');
+  if (!draggedPicture) return null;
   const pointer = getCanvas().getPointer(event);
-  const offset = editor.dragOffset || { x: 0, y: 0 };
-  const icon = placeIcon(picture.zelDataUrl, { top: pointer.y - offset.y, left: pointer.x - offset.x });
-  editor.placingDataUrl = null;
-  unmarkPlacedPicture();
+  const offset = dragOffset || { x: 0, y: 0 };
+  const icon = placeIcon(draggedPicture, { top: pointer.y - offset.y, left: pointer.x - offset.x });
+  editorStore.act('stopPlacing');
+  editorStore.act('releasePicture');
   renderCanvas();
   return icon;
 }
@@ -108,19 +109,14 @@ export function placeIcon(dataUrl, { top, left, width, height }) {
 // corner at the pointer); one placement per readied picture, and the picture's mark goes with it,
 // so the library shows nothing readied any more.
 export function placeReadiedPicture(event) {
-  const dataUrl = editor.placingDataUrl;
+  const dataUrl = editorStore.state.placingPicture;
   if (!dataUrl) return null;
-  editor.placingDataUrl = null;
+  editorStore.act('stopPlacing');
   const pointer = getCanvas().getPointer(event);
   const icon = placeIcon(dataUrl, { top: pointer.y, left: pointer.x });
-  unmarkPlacedPicture();
+  editorStore.act('releasePicture');
   renderCanvas();
   return icon;
-}
-
-function unmarkPlacedPicture() {
-  clearMarkedPicture();
-  editor.selectedThumbnail = null;
 }
 
 // Why an SVG file cannot be loaded, before it is read: its extension, its name (its icons'
@@ -164,17 +160,21 @@ export async function handleSVGFile(file) {
   return upload;
 }
 
-// Deletes the marked loaded SVG with every icon made from it, after the user agrees.
+// Deletes the pressed loaded SVG with every icon made from it, after the user agrees.
 export function removeSVG() {
-  const picture = library().querySelector('.selected');
-  if (!picture) return;
-  if (findKindByDataUrl(picture.zelDataUrl)) {
+  const dataUrl = editorStore.state.pressedPicture;
+  if (!dataUrl) return;
+  if (findKindByDataUrl(dataUrl)) {
     window.alert(MSG_CANNOT_REMOVE_DEFAULT_ICON);
     return;
   }
   if (!window.confirm(MSG_CONFIRM_REMOVE_SVG)) return;
-  perform('removeSvg', { dataURL: picture.zelDataUrl });
-  editor.selectedThumbnail = null;
-  editor.placingDataUrl = null;
+  perform('removeSvg', { dataURL: dataUrl });
+  editorStore.act('releasePicture');
+  editorStore.act('stopPlacing');
   renderCanvas();
 }
+
+followProject('show', (report) => {
+  if (report.uploads) showIconLibrary();
+});

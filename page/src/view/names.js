@@ -6,7 +6,7 @@ import { isHeaderName } from '../model/names.js';
 import {
   MSG_SYMBOL_NAME_TAKEN, PROMPT_PROJECT_NAME, MSG_GROUP_NAME_NOT_C, MSG_SYMBOL_NAME_NOT_C,
 } from '../model/messages.js';
-import { editor } from './editor.js';
+import { editorStore } from './editorState.js';
 import { canvasSelectedIndex } from './selection.js';
 
 export function askProjectName() {
@@ -16,7 +16,8 @@ export function askProjectName() {
 }
 
 function selectedIcon() {
-  return editor.selectedIconIndex === null ? null : project.imageList[editor.selectedIconIndex];
+  const index = editorStore.state.selectedIconIndex;
+  return index === null ? null : project.imageList[index];
 }
 
 // A name typed into `field` that the header cannot take is refused: the message, and the field
@@ -31,7 +32,7 @@ function refusedName(field, name, kept, message) {
 // Every edit of the Group name field sets the group name of the icon the field shows: the
 // selected one, also right after one of its paths was wired (the field still shows it).
 export function onZoneNameInput() {
-  const index = editor.selectedIconIndex ?? canvasSelectedIndex();
+  const index = editorStore.state.selectedIconIndex ?? canvasSelectedIndex();
   const icon = index === null ? null : project.imageList[index];
   if (!icon) return;
   const zone = $('#info_zoneName').val();
@@ -58,8 +59,9 @@ export function bindNameFields() {
 // symbol (after a refused keystroke) is no clash.
 export function onSymbolNameInput() {
   const icon = selectedIcon();
-  if (!icon || editor.selectedPathIndex === null) return;
-  const path = icon.pathList[editor.selectedPathIndex];
+  const { selectedIconIndex, selectedPathIndex } = editorStore.state;
+  if (!icon || selectedPathIndex === null) return;
+  const path = icon.pathList[selectedPathIndex];
   if (!path) return;
   const symbol = $('#info_symbolName').val();
   if (symbol === path.symbol) return;
@@ -68,5 +70,5 @@ export function onSymbolNameInput() {
     window.alert(MSG_SYMBOL_NAME_TAKEN);
     return;
   }
-  perform('renameSymbol', { index: editor.selectedIconIndex, pathIndex: editor.selectedPathIndex, symbol });
+  perform('renameSymbol', { index: selectedIconIndex, pathIndex: selectedPathIndex, symbol });
 }

@@ -2,10 +2,11 @@
 import $ from './jquery-global.js';
 import { createProject } from '../model/project.js';
 import { project, store } from './projectState.js';
-import { editor, clearSelection } from './editor.js';
+import { editorStore } from './editorState.js';
+import { followProject } from './following.js';
 import { canvasCreate } from './canvas.js';
 import { forgetDrawnText } from './emulator/registerDrawing.js';
-import { showIconLibrary, clearMarkedPicture } from './icons.js';
+import { showIconLibrary } from './icons.js';
 import { showSegmentTable } from './tableEditing.js';
 import { showConversionTable } from './dataTable.js';
 import { showChips } from './supportedChips.js';
@@ -35,10 +36,8 @@ export function showProjectPanels() {
 // came.
 export async function resetAll(chips = currentChips()) {
   if (!(await mayDiscardChanges('new'))) return false;
-  editor.selectedThumbnail = null;
-  editor.dragOffset = null;
-  clearMarkedPicture();
-  clearSelection();
+  editorStore.act('releasePicture');
+  editorStore.act('clearSelection');
   forgetDrawnText();
   store.replace(createProject(chips, project.canvasSize));
   canvasCreate();
@@ -53,3 +52,7 @@ export async function resetAll(chips = currentChips()) {
 function currentChips() {
   return { series: project.series, part: project.part, partLabel: project.part ? project.part.pid : project.partLabel };
 }
+
+followProject('show', (report) => {
+  if (report.projectName) showProjectName();
+});

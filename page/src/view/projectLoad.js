@@ -14,7 +14,7 @@ import {
   MSG_WRONG_FILE_FORMAT, MSG_PROJECT_UNREADABLE, MSG_PROJECT_UNCHANGED,
   msgProjectPartDamaged, msgProjectSeriesNotSupported, msgProjectTooLarge, msgProjectNotBuilt,
 } from '../model/messages.js';
-import { clearSelection } from './editor.js';
+import { editorStore } from './editorState.js';
 import { showIconLibrary } from './icons.js';
 import { isDrawablePathData } from './svgFile.js';
 import { canvasCreate, drawGrid, renderCanvas } from './canvas.js';
@@ -147,7 +147,7 @@ function putInPlace(next, newIcons) {
   showIconLibrary();
   if (newIcons) {
     canvasCreate();
-    clearSelection();
+    editorStore.act('clearSelection');
     clearInfoPanel();
     drawAllIcons();
   }

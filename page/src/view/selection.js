@@ -3,10 +3,11 @@
 import { fabric } from 'fabric';
 import { project } from './projectState.js';
 import { COLOR_PICKED_PATH } from '../model/colours.js';
-import { editor, clearSelection } from './editor.js';
+import { editorStore } from './editorState.js';
+import { followProject, isHistoryStep } from './following.js';
 import { paintPath, recolourIconByAssignment, clearPickedCell } from './colouring.js';
 import { markCellsOfIcon, clearCellMarks } from './table.js';
-import { clearInfoPanel, showIconInfo, showPathInfo } from './infoPanel.js';
+import { clearInfoPanel, showIconInfo, showPathInfo, showCorners } from './infoPanel.js';
 import { getCanvas, renderCanvas } from './canvas.js';
 import { groupOf, iconIndexOfGroup } from './canvasObjects.js';
 
@@ -15,7 +16,7 @@ import { groupOf, iconIndexOfGroup } from './canvasObjects.js';
 export function onIconSelected(index) {
   const icon = project.imageList[index];
   clearPickedCell();
-  editor.selectedIconIndex = index;
+  editorStore.act('selectIcon', { index });
   markCellsOfIcon(icon.uuid);
   showIconInfo(icon, groupOf(index));
 }
@@ -24,7 +25,7 @@ export function onIconSelected(index) {
 export function onIconDeselected(index) {
   recolourIconByAssignment(project.imageList[index]);
   clearCellMarks();
-  clearSelection();
+  editorStore.act('clearSelection');
   clearInfoPanel();
   renderCanvas();
 }
@@ -33,13 +34,11 @@ export function onIconDeselected(index) {
 export function onPathPressed(index, pathIndex) {
   const path = project.imageList[index]?.pathList[pathIndex];
   if (!path) return;
-  if (editor.selectedIconIndex !== null) {
-    recolourIconByAssignment(project.imageList[editor.selectedIconIndex]);
-  }
+  const { selectedIconIndex } = editorStore.state;
+  if (selectedIconIndex !== null) recolourIconByAssignment(project.imageList[selectedIconIndex]);
   clearPickedCell();
   paintPath(path, COLOR_PICKED_PATH);
-  editor.selectedIconIndex = index;
-  editor.selectedPathIndex = pathIndex;
+  editorStore.act('pickPath', { index, pathIndex });
   showPathInfo(path, project.table.searchCellbyUUID(path.uuid));
   renderCanvas();
 }
@@ -86,7 +85,7 @@ function onSelectionOfSeveral() {
   if (!active || active.type !== 'activeSelection') return;
   active.set({ hasControls: false, lockScalingX: true, lockScalingY: true, lockRotation: true, padding: 5 });
   const indices = canvasSelectedIndices(canvas);
-  clearSelection();
+  editorStore.act('clearSelection');
   clearInfoPanel();
   clearCellMarks();
   for (const index of indices) recolourIconByAssignment(project.imageList[index]);
@@ -111,11 +110,12 @@ export function canvasSelectedIcon(canvas = getCanvas()) {
 export function rememberSelection() {
   const canvas = getCanvas();
   const index = canvasSelectedIndex(canvas);
-  const picked = { selectedIconIndex: editor.selectedIconIndex, selectedPathIndex: editor.selectedPathIndex };
+  const { selectedIconIndex, selectedPathIndex } = editorStore.state;
   return () => {
     const group = index === null ? null : groupOf(index);
     if (group) canvas.setActiveObject(group);
-    Object.assign(editor, picked);
+    if (selectedIconIndex === null) editorStore.act('clearSelection');
+    else editorStore.act('pickPath', { index: selectedIconIndex, pathIndex: selectedPathIndex });
   };
 }
 
@@ -124,9 +124,40 @@ export function clearCanvasSelection() {
   const canvas = getCanvas();
   // Deselecting runs the icon's own deselection (colours, cell marks, panel) and renders.
   if (canvas.getActiveObject()) canvas.discardActiveObject();
-  clearSelection();
-  editor.placingDataUrl = null;
+  editorStore.act('clearSelection');
+  editorStore.act('stopPlacing');
   clearPickedCell();
-  for (const element of document.querySelectorAll('#imgset .selected')) element.classList.remove('selected');
+  editorStore.act('releasePicture');
   canvas.requestRenderAll();
 }
+
+// Icons selected together must be let go before their drawings follow the project (those who
+// change them on purpose select them again).
+followProject('letGo', (report) => {
+  if (report.icons) releaseSelectionOfSeveral();
+});
+
+// The selected icon's corners follow its drawing; an icon left without paths (its SVG was
+// deleted) is selected no more.
+followProject('select', (report) => {
+  if (!report.icons) return;
+  const selected = canvasSelectedIndex();
+  if (selected !== null && report.icons.includes(selected)) showCorners(groupOf(selected));
+  const { selectedIconIndex } = editorStore.state;
+  if (selectedIconIndex !== null && !project.imageList[selectedIconIndex]?.pathList.length) {
+    editorStore.act('clearSelection');
+    clearInfoPanel();
+  }
+});
+
+// After an undo or a redo, the panel shows the selected icon and its picked path as the project
+// has them again.
+followProject('show', (report) => {
+  if (!isHistoryStep(report) || !report.icons) return;
+  const { selectedIconIndex: index, selectedPathIndex } = editorStore.state;
+  const icon = index === null ? null : project.imageList[index];
+  if (!icon || !report.icons.includes(index) || !groupOf(index)) return;
+  showIconInfo(icon, groupOf(index));
+  const path = selectedPathIndex === null ? null : icon.pathList[selectedPathIndex];
+  if (path) showPathInfo(path, project.table.searchCellbyUUID(path.uuid));
+});

@@ -4,6 +4,7 @@ import $ from './jquery-global.js';
 import { project, perform } from './projectState.js';
 import { chipsOfSeries } from '../model/project.js';
 import { offeredSeries, partsOfSeries } from '../model/chips.js';
+import { followProject } from './following.js';
 
 export function getCurrentPIDList() {
   return partsOfSeries(project.series);
@@ -79,3 +80,7 @@ async function onSeriesChange(list, newProject) {
     if (focusIndex !== null) focusIndex = before;
   }
 }
+
+followProject('show', (report) => {
+  if (report.chips) showChips();
+});

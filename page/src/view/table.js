@@ -4,7 +4,8 @@
 import { project } from './projectState.js';
 import { isHeaderPlace } from '../model/segmentTable.js';
 import { headerStyle } from '../model/tableMarkup.js';
-import { editor } from './editor.js';
+import { editorStore } from './editorState.js';
+import { followProject } from './following.js';
 
 export function getTable() {
   return document.getElementById('table');
@@ -64,19 +65,19 @@ export function setTableCellHandler(cell, place, onCellClick, onCellDrop) {
   cell.setAttribute('draggable', 'true');
   cell.addEventListener('click', () => onCellClick(place));
   cell.addEventListener('dragstart', (event) => {
-    editor.draggedCell = place;
+    editorStore.act('startCellDrag', { place });
     event.dataTransfer.effectAllowed = 'move';
     // Some engines start a drag only when it carries data; a private type keeps it out of inputs.
     event.dataTransfer.setData('application/x-zel-cell', '');
   });
   cell.addEventListener('dragend', () => {
-    editor.draggedCell = null;
+    editorStore.act('endCellDrag');
   });
   cell.addEventListener('dragover', (event) => event.preventDefault());
   cell.addEventListener('drop', (event) => {
     event.preventDefault();
-    const dragged = editor.draggedCell;
-    editor.draggedCell = null;
+    const dragged = editorStore.state.draggedCell;
+    editorStore.act('endCellDrag');
     if (dragged) onCellDrop(dragged, place);
   });
 }
@@ -93,7 +94,8 @@ export function clearCellMarks() {
 
 // The picked mark lives on one table cell or one library picture; picking anything clears it.
 export function clearPickedMarks() {
-  for (const element of document.querySelectorAll('.selected')) element.classList.remove('selected');
+  unpickCell();
+  editorStore.act('releasePicture');
 }
 
 // The picked cell's place, or null.
@@ -109,3 +111,7 @@ export function unpickCell() {
   cell.classList.remove('selected');
   return cellPlace(cell);
 }
+
+followProject('show', (report) => {
+  if (report.table) showTableTexts();
+});

@@ -2,7 +2,9 @@
 // cells, and showing a cell's paths on the canvas.
 import { project, perform } from './projectState.js';
 import { COLOR_CELL_PATH } from '../model/colours.js';
-import { editor, hasPickedPath, clearSelection } from './editor.js';
+import { hasPickedPath } from '../model/editorStore.js';
+import { editorStore } from './editorState.js';
+import { followProject } from './following.js';
 import {
   showTable, cellElement, markCellsOfIcon, clearPickedMarks, pickedCell,
 } from './table.js';
@@ -17,16 +19,17 @@ export function onCellClick(place) {
   if (isEmulatorMode()) return;
   clearPickedMarks();
   cellElement(place.com, place.seg).classList.add('selected');
-  if (hasPickedPath()) {
-    const icon = project.imageList[editor.selectedIconIndex];
-    const path = icon && icon.pathList[editor.selectedPathIndex];
+  const { selectedIconIndex, selectedPathIndex } = editorStore.state;
+  if (hasPickedPath(editorStore.state)) {
+    const icon = project.imageList[selectedIconIndex];
+    const path = icon && icon.pathList[selectedPathIndex];
     if (path) {
       perform('assignPath', { pathId: path.uuid, com: place.com, seg: place.seg });
       markCellsOfIcon(icon.uuid);
       showCellInfo(place);
     }
     // The icon stays selected on the canvas; the next path press picks anew.
-    clearSelection();
+    editorStore.act('clearSelection');
   }
   showPickedCellPaths();
 }
@@ -50,3 +53,10 @@ function showPickedCellPaths() {
 export function showSegmentTable() {
   showTable(onCellClick, onCellDrop);
 }
+
+// The cells of the icon the canvas has selected keep their marks as the table changes.
+followProject('select', (report) => {
+  if (!report.table) return;
+  const icon = canvasSelectedIcon();
+  if (icon) markCellsOfIcon(icon.uuid);
+});

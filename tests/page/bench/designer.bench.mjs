@@ -29,7 +29,8 @@ try {
   await page.click('#createCanvas');
 
   const built = await page.evaluate((mix) => {
-    const { project, editor, canvas } = window.zelPage;
+    // `zelPage.project` is the project as it is when read: read again after the drops.
+    const { editor, canvas } = window.zelPage;
     const picture = (title) => document.querySelector(`#imgset img[title="${title}"]`);
     const dropAt = (title, x, y) => {
       editor.draggedThumbnail = picture(title);
@@ -45,6 +46,7 @@ try {
     const cells = [...document.querySelectorAll('#table td[draggable=true]')];
     let assigned = 0;
     let k = 0;
+    const { project } = window.zelPage;
     project.imageList.forEach((icon, iconIndex) => icon.pathList.forEach((path, pathIndex) => {
       k++;
       if (k % 5 === 0) return;

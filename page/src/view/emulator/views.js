@@ -1,6 +1,6 @@
 // The three faces of the page: Create Mode, the emulator view (the design lit by the target) and
 // the lost view (the "Connection Lost." message in place of the canvas).
-import { clearSelection } from '../editor.js';
+import { editorStore } from '../editorState.js';
 import { getCanvas, renderCanvas } from '../canvas.js';
 import { setIconsInteractive, iconGroups } from '../canvasObjects.js';
 import { recolourAllByAssignment } from '../colouring.js';
@@ -42,7 +42,7 @@ function showView(view) {
 export function stopEditing() {
   // Deselecting runs the icon's own deselection (colours, cell marks, panel) and renders.
   getCanvas().discardActiveObject();
-  clearSelection();
+  editorStore.act('clearSelection');
   setIconsInteractive(false);
 }
 
