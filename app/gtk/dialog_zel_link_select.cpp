@@ -1,8 +1,11 @@
 #include "app/gtk/dialog_zel_link_select.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "app/dialogs/zel_link_select_rules.h"
 #include "app/gtk/zel_link_select_window.h"
@@ -97,7 +100,16 @@ CDialogZelLinkSelect::~CDialogZelLinkSelect() { Abandon(); }
 
 IAdapterChoiceWindow::Shown CDialogZelLinkSelect::Show(const std::vector<std::uint32_t>& adapterIds,
                                                        int preferredIndex, std::shared_ptr<CAdapterChoiceInbox> inbox) {
-    const ZelLinkSelectContent content = ZelLinkSelectContentOf(adapterIds, &IsAdapterInUse, preferredIndex);
+    // Which adapters other programs hold, asked once, before the probe starts: the probe takes the
+    // pointed adapter's lock while it blinks, and the window must not show that as another's.
+    auto held = std::make_shared<std::vector<std::uint32_t>>();
+    for (const std::uint32_t id : adapterIds) {
+        if (IsAdapterInUse(id)) held->push_back(id);
+    }
+    const auto isInUse = [held](std::uint32_t id) {
+        return std::find(held->begin(), held->end(), id) != held->end();
+    };
+    const ZelLinkSelectContent content = ZelLinkSelectContentOf(adapterIds, isInUse, preferredIndex);
     const Shown shown{content.checked, content.problem != ZelLinkListProblem::None};
     {
         std::lock_guard<std::mutex> guard(m_state->mutex);
@@ -107,7 +119,7 @@ IAdapterChoiceWindow::Shown CDialogZelLinkSelect::Show(const std::vector<std::ui
         }
         m_state->asked = inbox;
     }
-    PostToGtk(m_state, [adapterIds, preferredIndex, inbox = std::move(inbox)](State& state) {
+    PostToGtk(m_state, [adapterIds, preferredIndex, isInUse, inbox = std::move(inbox)](State& state) {
         {
             std::lock_guard<std::mutex> guard(state.mutex);
             if (state.asked != inbox) return;  // answered meanwhile: the window is going
@@ -117,7 +129,7 @@ IAdapterChoiceWindow::Shown CDialogZelLinkSelect::Show(const std::vector<std::ui
             inbox->Answer({true, -1});  // one window at a time
             return;
         }
-        state.window = std::make_unique<CZelLinkSelectWindow>(state.parent, adapterIds, &IsAdapterInUse, preferredIndex);
+        state.window = std::make_unique<CZelLinkSelectWindow>(state.parent, adapterIds, isInUse, preferredIndex);
         state.inbox = inbox;
         state.window->SetOnPointed([inbox](int index) { inbox->Point(index); });
         g_signal_connect(state.window->Dialog(), "response", G_CALLBACK(&State::OnResponse), &state);
