@@ -1,4 +1,4 @@
-#include "sim/vbus_publisher.h"
+#include "platform/vbus_publisher.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,18 +14,16 @@
 #include <utility>
 
 #include "link/framing.h"
-#include "sim/reader_queue.h"
-#include "sim/accept_pause.h"
+#include "platform/posix/accept_pause.h"
+#include "platform/vbus_reader_queue.h"
 
-namespace zel::sim {
+namespace zel::platform {
 namespace {
-
-using platform::VbusKind;
 
 constexpr int kHidSocketBuffer = 1;  // the kernel raises it to its minimum
 constexpr int kListenBacklog = 16;
 constexpr int kMaxMessagesPerWake = 64;  // keeps one busy connection from starving the rest
-constexpr std::size_t kReceiveBuffer = platform::kVbusMaxPacketSize + 2;
+constexpr std::size_t kReceiveBuffer = kVbusMaxPacketSize + 2;
 
 sockaddr_un AddressOf(const std::string& path) {
     sockaddr_un address{};
@@ -85,8 +83,8 @@ struct VbusPublisher::Carrier {
         TransferQueue queue;
     };
 
-    Carrier(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,
-            platform::VbusDescription description, TransferHandler onTransfer);
+    Carrier(EventLoop& loop, std::string busDir, VbusDeviceName name,
+            VbusDescription description, TransferHandler onTransfer);
     ~Carrier() { Unpublish(); }
     Carrier(const Carrier&) = delete;
     Carrier& operator=(const Carrier&) = delete;
@@ -106,8 +104,8 @@ struct VbusPublisher::Carrier {
 
     EventLoop& m_loop;
     std::string m_busDir;
-    platform::VbusDeviceName m_name;
-    platform::VbusDescription m_description;
+    VbusDeviceName m_name;
+    VbusDescription m_description;
     TransferHandler m_onTransfer;
     int m_listen = -1;
     ino_t m_socketInode = 0;
@@ -116,8 +114,8 @@ struct VbusPublisher::Carrier {
     AcceptPause m_acceptPause;  // while the process has no descriptor to spare
 };
 
-VbusPublisher::VbusPublisher(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,
-                             platform::VbusDescription description, TransferHandler onTransfer)
+VbusPublisher::VbusPublisher(EventLoop& loop, std::string busDir, VbusDeviceName name,
+                             VbusDescription description, TransferHandler onTransfer)
     : m_carrier(std::make_unique<Carrier>(loop, std::move(busDir), std::move(name), description,
                                           std::move(onTransfer))) {}
 
@@ -130,8 +128,8 @@ void VbusPublisher::Send(std::vector<std::uint8_t> transfer) { m_carrier->Send(s
 std::string VbusPublisher::SocketPath() const { return m_carrier->SocketPath(); }
 std::size_t VbusPublisher::ConnectionCount() const { return m_carrier->m_connections.size(); }
 
-VbusPublisher::Carrier::Carrier(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,
-                                platform::VbusDescription description, TransferHandler onTransfer)
+VbusPublisher::Carrier::Carrier(EventLoop& loop, std::string busDir, VbusDeviceName name,
+                                VbusDescription description, TransferHandler onTransfer)
     : m_loop(loop),
       m_busDir(std::move(busDir)),
       m_name(std::move(name)),
@@ -148,7 +146,7 @@ std::string VbusPublisher::Carrier::DescriptionPath() const {
 bool VbusPublisher::Carrier::Publish(std::string& error) {
     if (Published()) return true;
     const std::string path = SocketPath();
-    if (!platform::FitsUnixSocketPath(path)) {
+    if (!FitsUnixSocketPath(path)) {
         error = "bus path too long for a socket: " + path;
         return false;
     }
@@ -220,11 +218,11 @@ void VbusPublisher::Carrier::Accept() {
         // reopens at once must not find its own old connection holding the device.
         if (!shared && m_holder >= 0 && HasHungUp(m_holder)) CloseConnection(m_holder);
         if (!shared && m_holder >= 0) {
-            SendGreeting(fd, platform::kVbusReplyBusy);
+            SendGreeting(fd, kVbusReplyBusy);
             ::close(fd);
             continue;
         }
-        if (!SendGreeting(fd, platform::kVbusReplyOk)) {
+        if (!SendGreeting(fd, kVbusReplyOk)) {
             ::close(fd);
             continue;
         }
@@ -297,4 +295,4 @@ void VbusPublisher::Carrier::CloseConnection(int fd) {
     m_acceptPause.Resume();  // a descriptor is free again
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "platform/vbus_layout.h"
-#include "sim/event_loop.h"
+#include "platform/event_loop.h"
 
-namespace zel::sim {
+namespace zel::platform {
 
 class VbusPublisher {
 public:
     using TransferHandler = std::function<void(std::span<const std::uint8_t> transfer)>;
 
-    VbusPublisher(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,
-                  platform::VbusDescription description, TransferHandler onTransfer);
+    VbusPublisher(EventLoop& loop, std::string busDir, VbusDeviceName name,
+                  VbusDescription description, TransferHandler onTransfer);
     ~VbusPublisher();
     VbusPublisher(const VbusPublisher&) = delete;
     VbusPublisher& operator=(const VbusPublisher&) = delete;
@@ -48,4 +48,4 @@ private:
     std::unique_ptr<Carrier> m_carrier;
 };
 
-}  // namespace zel::sim
+}  // namespace zel::platform
