@@ -1,10 +1,9 @@
 #pragma once
 // Publishes one device interface on the virtual USB bus: its endpoint (a socket on Linux; on
-// Windows a file naming the interface's pipe) and description file, the greeting, and the
-// transfers. HID interfaces greet every connection with "OK" and send every
-// input report to all of them; winusb and bulk interfaces take one holder at a time and greet any
-// other connection with "BUSY", then close it. Unpublishing (unplugging) removes both files and
-// closes every connection.
+// Windows a file naming the interface's pipe) and description file, the greeting (who may use the
+// device: vbus_greeting.h), and the transfers. HID interfaces send every input report to all
+// their connections; winusb and bulk interfaces to their one holder. Unpublishing (unplugging)
+// removes both files and closes every connection.
 
 #include <cstdint>
 #include <functional>

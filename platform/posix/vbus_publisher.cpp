@@ -15,6 +15,7 @@
 
 #include "link/framing.h"
 #include "platform/posix/accept_pause.h"
+#include "platform/vbus_greeting.h"
 #include "platform/vbus_reader_queue.h"
 
 namespace zel::platform {
@@ -212,22 +213,18 @@ void VbusPublisher::Carrier::Accept() {
             ::close(fd);  // only the bus's own user may talk to its devices
             continue;
         }
-        const bool shared = m_description.kind == VbusKind::Hid;
         // A holder that has already closed its end frees the device now, even when this wake
-        // serves the new connection before the old one's hang-up: a program that closes and
-        // reopens at once must not find its own old connection holding the device.
-        if (!shared && m_holder >= 0 && HasHungUp(m_holder)) CloseConnection(m_holder);
-        if (!shared && m_holder >= 0) {
-            SendGreeting(fd, kVbusReplyBusy);
+        // serves the new connection before the old one's hang-up.
+        if (m_holder >= 0 && HasHungUp(m_holder)) CloseConnection(m_holder);
+        const VbusGreeting greeting = GreetVbusPeer(m_description.kind, m_holder >= 0);
+        if (!SendGreeting(fd, greeting.text) || greeting.Refused()) {
             ::close(fd);
             continue;
         }
-        if (!SendGreeting(fd, kVbusReplyOk)) {
-            ::close(fd);
-            continue;
+        if (greeting.holds) m_holder = fd;
+        if (m_description.kind == VbusKind::Hid) {
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kHidSocketBuffer, sizeof kHidSocketBuffer);
         }
-        if (!shared) m_holder = fd;
-        if (shared) ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kHidSocketBuffer, sizeof kHidSocketBuffer);
         m_connections.emplace(fd, Connection{});
         m_loop.Watch(fd, POLLIN, [this, fd](short revents) { OnConnectionEvent(fd, revents); });
     }

@@ -12,6 +12,7 @@
 
 #include "link/framing.h"
 #include "platform/vbus_files.h"
+#include "platform/vbus_greeting.h"
 #include "platform/vbus_reader_queue.h"
 #include "platform/win/pipe_instance.h"
 #include "platform/win/user_security.h"
@@ -210,20 +211,19 @@ void VbusPublisher::Carrier::OnConnected(std::uint64_t id) {
         Close(id);  // only the bus's own user may talk to its devices
         return;
     }
-    const bool shared = m_description.kind == VbusKind::Hid;
     // A holder that has already closed its end frees the device now, even before its broken pipe
-    // is seen: a program that closes and reopens at once must not find its own old connection.
-    if (!shared && m_holder != 0) {
+    // is seen.
+    if (m_holder != 0) {
         Instance* holder = Find(m_holder);
         DWORD available = 0;
         if (holder == nullptr || !::PeekNamedPipe(holder->pipe, nullptr, 0, nullptr, &available, nullptr)) {
             Close(m_holder);
         }
     }
-    const std::string_view greeting = !shared && m_holder != 0 ? kVbusReplyBusy : kVbusReplyOk;
-    instance->refused = greeting == kVbusReplyBusy;
-    if (!instance->refused && !shared) m_holder = id;
-    instance->queue.emplace_back(greeting.begin(), greeting.end());
+    const VbusGreeting greeting = GreetVbusPeer(m_description.kind, m_holder != 0);
+    instance->refused = greeting.Refused();
+    if (greeting.holds) m_holder = id;
+    instance->queue.emplace_back(greeting.text.begin(), greeting.text.end());
     Flush(id);
     // A refused client reads its "BUSY" and goes; the read below sees it go.
     StartRead(id);
