@@ -175,16 +175,4 @@ std::string DefaultVbusDir() {
     return UserMeetingFolder("vbus");
 }
 
-OpenStatus VbusGreetingStatus(std::string_view said, const std::string& path, std::string& error) {
-    if (said == kVbusReplyBusy) {
-        error = path + " is held by another program";
-        return OpenStatus::Busy;
-    }
-    if (said != kVbusReplyOk) {
-        error = "unexpected greeting from " + path;
-        return OpenStatus::Failed;
-    }
-    return OpenStatus::Ok;
-}
-
 }  // namespace zel::platform

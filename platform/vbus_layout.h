@@ -9,7 +9,7 @@
 //   file     the same name ending in .dev: lines key=value: kind=hid|winusb|bulk, vid=0x0416,
 //            pid=0x5200, interface=3, in=64, out=64 (packet bytes each way, report ID not counted)
 //
-// On connect the device sends one message, "OK" or "BUSY" (then closes). After "OK" every message
+// On connect the device sends one message, its greeting (vbus_greeting.h). After "OK" every message
 // is one transfer: for hid the report with its report-ID byte first (in + 1 bytes to the host,
 // out + 1 bytes to the device); for winusb and bulk exactly the packet.
 
@@ -28,15 +28,9 @@ const char* VbusKindName(VbusKind kind);  // "hid", "winusb", "bulk"
 bool ParseVbusKind(std::string_view text, VbusKind& kind);
 
 inline constexpr const char* kVbusDirVariable = "ZEL_VBUS_DIR";
-inline constexpr std::string_view kVbusReplyOk = "OK";
-inline constexpr std::string_view kVbusReplyBusy = "BUSY";
 inline constexpr std::string_view kVbusSocketSuffix = ".sock";
 inline constexpr std::string_view kVbusDescriptionSuffix = ".dev";
 inline constexpr unsigned kVbusMaxPacketSize = 1024;  // largest in/out accepted in a description
-
-// What a device end's first message, `said`, means for opening it: Ok, Busy (another program holds
-// it) or Failed; `error` names the endpoint `path` otherwise.
-OpenStatus VbusGreetingStatus(std::string_view said, const std::string& path, std::string& error);
 
 // The contents of a .dev file.
 struct VbusDescription {

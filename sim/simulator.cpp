@@ -3,11 +3,11 @@
 #include <ctime>
 #include <future>
 
+#include "platform/local_time.h"
 #include "platform/private_dir.h"
 #include "platform/vbus_layout.h"
 #include "sim/control_commands.h"
 #include "sim/demo_picture.h"
-#include "sim/local_time.h"
 
 namespace zel::sim {
 
@@ -43,7 +43,7 @@ bool Simulator::Open(std::string& error) {
                 interfaces[i].kind, config.vendorId, config.productId, interfaces[i].number,
                 static_cast<std::uint16_t>(interfaces[i].inSize),
                 static_cast<std::uint16_t>(interfaces[i].outSize)};
-            slot.publishers.push_back(std::make_unique<VbusPublisher>(
+            slot.publishers.push_back(std::make_unique<platform::VbusPublisher>(
                 m_loop, m_busDir, name, description,
                 [this, index, i](std::span<const std::uint8_t> data) { OnTransfer(index, i, data); }));
         }
@@ -57,7 +57,7 @@ bool Simulator::Open(std::string& error) {
         }
     }
     if (!m_options.controlPath.empty()) {
-        m_control = std::make_unique<ControlServer>(
+        m_control = std::make_unique<platform::ControlServer>(
             m_loop, m_options.controlPath,
             [this](std::string_view line) { return ExecuteControlCommand(*this, line); });
         if (!m_control->Open(error)) {
@@ -179,7 +179,7 @@ void Simulator::SendAt(std::size_t index, std::size_t interface, std::chrono::st
 }
 
 void Simulator::AnimateDemos() {
-    const std::tm local = LocalTimeNow();
+    const std::tm local = platform::LocalTimeNow();
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - m_started)
                             .count();

@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/control_server.h"
+#include "platform/event_loop.h"
 #include "platform/private_dir.h"
+#include "platform/vbus_publisher.h"
 #include "sim/adapter_config.h"
-#include "sim/control_server.h"
-#include "sim/event_loop.h"
 #include "sim/sim_adapter.h"
-#include "sim/vbus_publisher.h"
 
 namespace zel::sim {
 
@@ -52,12 +52,12 @@ public:
     std::vector<std::string> DevicePaths(std::size_t index) const;
 
     const std::string& BusDir() const { return m_busDir; }
-    EventLoop& Loop() { return m_loop; }
+    platform::EventLoop& Loop() { return m_loop; }
 
 private:
     struct Slot {
         std::unique_ptr<SimAdapter> adapter;
-        std::vector<std::unique_ptr<VbusPublisher>> publishers;  // one per interface
+        std::vector<std::unique_ptr<platform::VbusPublisher>> publishers;  // one per interface
         bool plugged = false;
         std::uint64_t plugCount = 0;  // replies scheduled before an unplug are dropped
     };
@@ -73,9 +73,9 @@ private:
     SimOptions m_options;
     std::string m_busDir;
     platform::FolderHold m_busHold;  // keeps temporary-file cleaners off the bus folder
-    EventLoop m_loop;
+    platform::EventLoop m_loop;
     std::vector<Slot> m_slots;
-    std::unique_ptr<ControlServer> m_control;
+    std::unique_ptr<platform::ControlServer> m_control;
     std::thread m_thread;
     std::thread::id m_loopThread;
     bool m_open = false;

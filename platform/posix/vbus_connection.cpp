@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/deadline.h"
+#include "platform/vbus_greeting.h"
 #include "platform/vbus_layout.h"
 
 namespace zel::platform {

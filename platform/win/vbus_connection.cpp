@@ -15,6 +15,7 @@
 
 #include "platform/deadline.h"
 #include "platform/vbus_files.h"
+#include "platform/vbus_greeting.h"
 #include "platform/vbus_layout.h"
 #include "platform/win/overlapped_transfers.h"
 #include "platform/win/user_security.h"

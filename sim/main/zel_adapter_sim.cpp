@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/control_client.h"
+#include "platform/loop_stop_requests.h"
 #include "platform/standard_streams.h"
 #include "platform/vbus_layout.h"
 #include "sim/command_line.h"
-#include "sim/control_client.h"
 #include "sim/simulator.h"
-#include "sim/stop_requests.h"
 
 int main(int argc, char** argv) {
     // Before anything opens a file: see platform/standard_streams.h.
@@ -29,10 +29,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!commandLine.tellPath.empty()) {
-        std::vector<ControlAnswer> answers;
-        const bool reached = TellControl(commandLine.tellPath, commandLine.tellLines, answers, error);
+        std::vector<zel::platform::ControlAnswer> answers;
+        const bool reached = zel::platform::TellControl(commandLine.tellPath, commandLine.tellLines, answers, error);
         bool allOk = reached;
-        for (const ControlAnswer& answer : answers) {
+        for (const zel::platform::ControlAnswer& answer : answers) {
             std::fputs(answer.text.c_str(), stdout);
             allOk = allOk && answer.ok;
         }
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         return BusHasLiveDevice(bus) ? 0 : 1;
     }
 
-    StopRequests stopRequests;
+    zel::platform::LoopStopRequests stopRequests;
     if (!stopRequests.Catch(error)) {
         std::fprintf(stderr, "zel-adapter-sim: %s\n", error.c_str());
         return 1;
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zel-adapter-sim: %s\n", error.c_str());
         return 1;
     }
-    stopRequests.Deliver(simulator);
+    stopRequests.Deliver(simulator.Loop());
     std::fprintf(stderr, "zel-adapter-sim: %zu adapter(s) on %s\n", simulator.AdapterCount(),
                  simulator.BusDir().c_str());
     simulator.Run();

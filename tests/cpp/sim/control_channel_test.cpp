@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/control_client.h"
-#include "sim/control_lines.h"
+#include "platform/control_client.h"
+#include "platform/control_lines.h"
 #include "sim/support/running_sim.h"
 
 namespace zel::testing {
@@ -18,9 +18,9 @@ namespace {
 TEST(ControlChannel, EachLineIsAnsweredWholeAndInOrder) {
     RunningSim sim({"pid=0x5200,board=m4"}, "control");
     ASSERT_TRUE(sim.Started());
-    std::vector<sim::ControlAnswer> answers;
+    std::vector<platform::ControlAnswer> answers;
     std::string error;
-    ASSERT_TRUE(sim::TellControl(sim.ControlPathFor("control"), {"lcd 0 0F", "lcd? 0", "bogus", "count? 0"}, answers,
+    ASSERT_TRUE(platform::TellControl(sim.ControlPathFor("control"), {"lcd 0 0F", "lcd? 0", "bogus", "count? 0"}, answers,
                                  error))
         << error;
     ASSERT_EQ(answers.size(), 4u);
@@ -35,9 +35,9 @@ TEST(ControlChannel, EachLineIsAnsweredWholeAndInOrder) {
 TEST(ControlChannel, ALongLineIsRefusedAndNotRun) {
     RunningSim sim({"pid=0x5200,board=m4"}, "control");
     ASSERT_TRUE(sim.Started());
-    std::vector<sim::ControlAnswer> answers;
+    std::vector<platform::ControlAnswer> answers;
     std::string error;
-    ASSERT_TRUE(sim::TellControl(sim.ControlPathFor("control"), {"lcd 0 " + std::string(5000, '1')}, answers, error))
+    ASSERT_TRUE(platform::TellControl(sim.ControlPathFor("control"), {"lcd 0 " + std::string(5000, '1')}, answers, error))
         << error;
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].text, "error: line too long\n");
@@ -62,9 +62,9 @@ TEST(ControlChannel, AChannelInUseIsRefusedToASecondSimulator) {
 TEST(ControlChannel, NothingThereIsSaidPlainly) {
     RunningSim sim({"pid=0x5200,board=m4"});
     ASSERT_TRUE(sim.Started());
-    std::vector<sim::ControlAnswer> answers;
+    std::vector<platform::ControlAnswer> answers;
     std::string error;
-    EXPECT_FALSE(sim::TellControl(sim.ControlPathFor("nobody"), {"list"}, answers, error));
+    EXPECT_FALSE(platform::TellControl(sim.ControlPathFor("nobody"), {"list"}, answers, error));
     EXPECT_NE(error.find("cannot reach the control"), std::string::npos) << error;
 }
 
@@ -80,14 +80,14 @@ TEST(ControlLines, LinesAndTheirBounds) {
         {"a line cut in two", {"he", "lp\n"}, "<help>\n", false},
         {"CR LF and empty lines", {"a\r\n\r\n\nb\n"}, "<a>\n<b>\n", false},
         {"no line feed yet", {"list"}, "", false},
-        {"too long without its end", {std::string(sim::ControlClient::kMaxLine + 1, 'x')}, "error: line too long\n", true},
-        {"too long with its end", {std::string(sim::ControlClient::kMaxLine + 1, 'x') + "\nhelp\n"}, "error: line too long\n",
+        {"too long without its end", {std::string(platform::ControlClient::kMaxLine + 1, 'x')}, "error: line too long\n", true},
+        {"too long with its end", {std::string(platform::ControlClient::kMaxLine + 1, 'x') + "\nhelp\n"}, "error: line too long\n",
          true},
-        {"just the limit", {std::string(sim::ControlClient::kMaxLine, 'x') + "\n"},
-         "<" + std::string(sim::ControlClient::kMaxLine, 'x') + ">\n", false},
+        {"just the limit", {std::string(platform::ControlClient::kMaxLine, 'x') + "\n"},
+         "<" + std::string(platform::ControlClient::kMaxLine, 'x') + ">\n", false},
     };
     for (const Case& c : cases) {
-        sim::ControlClient client;
+        platform::ControlClient client;
         for (const std::string& chunk : c.chunks) client.Received(chunk, echo);
         EXPECT_EQ(client.Output(), c.output) << c.name;
         EXPECT_EQ(client.Closing(), c.closing) << c.name;
@@ -110,7 +110,7 @@ TEST(ControlLines, TheClientFindsWhereEachAnswerEnds) {
     for (const Case& c : cases) {
         std::size_t length = 0;
         bool ok = false;
-        EXPECT_EQ(sim::WholeAnswer(c.received, length, ok), c.whole) << c.received;
+        EXPECT_EQ(platform::WholeAnswer(c.received, length, ok), c.whole) << c.received;
         if (c.whole) {
             EXPECT_EQ(length, c.length) << c.received;
             EXPECT_EQ(ok, c.ok) << c.received;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/vbus_hid_backend.h"
+#include "platform/vbus_greeting.h"
 #include "platform/vbus_layout.h"
 #include "sim/support/temp_dir.h"
 

@@ -1,7 +1,8 @@
 // The native folders depend on each other in one line, written once in docs/layers.txt: each
 // folder on any layer below its own, and every folder may use link; the simulator uses only what
 // its line names. Checked on the sources' includes, so a layer cannot slip upwards unseen, and
-// against docs/architecture.md, so the map people read states the same order.
+// against docs/architecture.md, so the map people read states the same order. The system's own
+// headers are included in platform/posix/ and platform/win/ only.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,32 @@ TEST(Layers, EveryFolderIncludesOnlyWhatLiesBelowIt) {
         }
     }
     EXPECT_GT(files, 100u) << "the sources were not found";
+}
+
+// The operating system is reached from platform/posix/ and platform/win/ alone, so each of its
+// mechanisms has one home there (sys/types.h, for the system's plain integer types, is no call).
+TEST(Layers, OnlyPlatformsSystemFoldersIncludeTheSystemsHeaders) {
+    const LayerOrder order = ReadLayerOrder();
+    const std::regex systemHeader(
+        R"(^\s*#\s*include\s*<((sys/(?!types\.h)[a-z_]+\.h)|unistd\.h|fcntl\.h|poll\.h|signal\.h|pthread\.h|)"
+        R"(dlfcn\.h|termios\.h|windows\.h|winsock2\.h|ws2tcpip\.h|winusb\.h|setupapi\.h|hidsdi\.h|sddl\.h|)"
+        R"(shellapi\.h|bcrypt\.h|aclapi\.h)>)");
+    const std::set<std::filesystem::path> systemFolders{kSource / "platform/posix", kSource / "platform/win"};
+    for (const auto& [folder, allowed] : order.allowed) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(kSource / folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+            if (systemFolders.count(entry.path().parent_path()) != 0) continue;
+            std::ifstream source(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(source, line); ++number) {
+                std::smatch match;
+                EXPECT_FALSE(std::regex_search(line, match, systemHeader))
+                    << entry.path().string() << ":" << number << " includes <" << match[1]
+                    << ">: the system's own code lives in platform/posix/ or platform/win/";
+            }
+        }
+    }
 }
 
 // docs/architecture.md states the stack as "`app` | `tools` -> `mirror` -> ... -> `platform`"

@@ -1,10 +1,10 @@
-#include "sim/accept_pause.h"
+#include "platform/posix/accept_pause.h"
 
 #include <poll.h>
 
 #include <cerrno>
 
-namespace zel::sim {
+namespace zel::platform {
 
 bool AcceptPause::PauseIfExhausted(int listenFd, int error) {
     if (error != EMFILE && error != ENFILE && error != ENOBUFS && error != ENOMEM) return false;
@@ -30,4 +30,4 @@ void AcceptPause::Cancel() {
     m_fd = -1;
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

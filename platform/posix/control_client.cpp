@@ -1,4 +1,4 @@
-#include "sim/control_client.h"
+#include "platform/control_client.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,11 +10,11 @@
 
 #include "platform/vbus_layout.h"
 
-namespace zel::sim {
+namespace zel::platform {
 
 bool TellControl(const std::string& path, const std::vector<std::string>& lines, std::vector<ControlAnswer>& answers,
                  std::string& error, unsigned timeoutMs) {
-    if (!platform::FitsUnixSocketPath(path)) {
+    if (!FitsUnixSocketPath(path)) {
         error = "control path too long for a socket: " + path;
         return false;
     }
@@ -57,4 +57,4 @@ bool TellControl(const std::string& path, const std::vector<std::string>& lines,
     return reached;
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

@@ -1,4 +1,4 @@
-#include "sim/control_server.h"
+#include "platform/control_server.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,11 +11,11 @@
 #include <map>
 #include <utility>
 
+#include "platform/control_lines.h"
+#include "platform/posix/accept_pause.h"
 #include "platform/vbus_layout.h"
-#include "sim/accept_pause.h"
-#include "sim/control_lines.h"
 
-namespace zel::sim {
+namespace zel::platform {
 namespace {
 
 sockaddr_un AddressOf(const std::string& path) {
@@ -62,7 +62,7 @@ bool ControlServer::Open(std::string& error) { return m_channel->Open(error); }
 void ControlServer::Close() { m_channel->Close(); }
 
 bool ControlServer::Channel::Open(std::string& error) {
-    if (!platform::FitsUnixSocketPath(m_path)) {
+    if (!FitsUnixSocketPath(m_path)) {
         error = "control path too long for a socket: " + m_path;
         return false;
     }
@@ -179,4 +179,4 @@ void ControlServer::Channel::CloseClient(int fd) {
     m_acceptPause.Resume();  // a descriptor is free again
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

@@ -1,4 +1,4 @@
-#include "sim/vbus_publisher.h"
+#include "platform/vbus_publisher.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,18 +14,17 @@
 #include <utility>
 
 #include "link/framing.h"
-#include "sim/reader_queue.h"
-#include "sim/accept_pause.h"
+#include "platform/posix/accept_pause.h"
+#include "platform/vbus_greeting.h"
+#include "platform/vbus_reader_queue.h"
 
-namespace zel::sim {
+namespace zel::platform {
 namespace {
-
-using platform::VbusKind;
 
 constexpr int kHidSocketBuffer = 1;  // the kernel raises it to its minimum
 constexpr int kListenBacklog = 16;
 constexpr int kMaxMessagesPerWake = 64;  // keeps one busy connection from starving the rest
-constexpr std::size_t kReceiveBuffer = platform::kVbusMaxPacketSize + 2;
+constexpr std::size_t kReceiveBuffer = kVbusMaxPacketSize + 2;
 
 sockaddr_un AddressOf(const std::string& path) {
     sockaddr_un address{};
@@ -85,8 +84,8 @@ struct VbusPublisher::Carrier {
         TransferQueue queue;
     };
 
-    Carrier(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,
-            platform::VbusDescription description, TransferHandler onTransfer);
+    Carrier(EventLoop& loop, std::string busDir, VbusDeviceName name,
+            VbusDescription description, TransferHandler onTransfer);
     ~Carrier() { Unpublish(); }
     Carrier(const Carrier&) = delete;
     Carrier& operator=(const Carrier&) = delete;
@@ -106,8 +105,8 @@ struct VbusPublisher::Carrier {
 
     EventLoop& m_loop;
     std::string m_busDir;
-    platform::VbusDeviceName m_name;
-    platform::VbusDescription m_description;
+    VbusDeviceName m_name;
+    VbusDescription m_description;
     TransferHandler m_onTransfer;
     int m_listen = -1;
     ino_t m_socketInode = 0;
@@ -116,8 +115,8 @@ struct VbusPublisher::Carrier {
     AcceptPause m_acceptPause;  // while the process has no descriptor to spare
 };
 
-VbusPublisher::VbusPublisher(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,
-                             platform::VbusDescription description, TransferHandler onTransfer)
+VbusPublisher::VbusPublisher(EventLoop& loop, std::string busDir, VbusDeviceName name,
+                             VbusDescription description, TransferHandler onTransfer)
     : m_carrier(std::make_unique<Carrier>(loop, std::move(busDir), std::move(name), description,
                                           std::move(onTransfer))) {}
 
@@ -130,8 +129,8 @@ void VbusPublisher::Send(std::vector<std::uint8_t> transfer) { m_carrier->Send(s
 std::string VbusPublisher::SocketPath() const { return m_carrier->SocketPath(); }
 std::size_t VbusPublisher::ConnectionCount() const { return m_carrier->m_connections.size(); }
 
-VbusPublisher::Carrier::Carrier(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,
-                                platform::VbusDescription description, TransferHandler onTransfer)
+VbusPublisher::Carrier::Carrier(EventLoop& loop, std::string busDir, VbusDeviceName name,
+                                VbusDescription description, TransferHandler onTransfer)
     : m_loop(loop),
       m_busDir(std::move(busDir)),
       m_name(std::move(name)),
@@ -148,7 +147,7 @@ std::string VbusPublisher::Carrier::DescriptionPath() const {
 bool VbusPublisher::Carrier::Publish(std::string& error) {
     if (Published()) return true;
     const std::string path = SocketPath();
-    if (!platform::FitsUnixSocketPath(path)) {
+    if (!FitsUnixSocketPath(path)) {
         error = "bus path too long for a socket: " + path;
         return false;
     }
@@ -214,22 +213,18 @@ void VbusPublisher::Carrier::Accept() {
             ::close(fd);  // only the bus's own user may talk to its devices
             continue;
         }
-        const bool shared = m_description.kind == VbusKind::Hid;
         // A holder that has already closed its end frees the device now, even when this wake
-        // serves the new connection before the old one's hang-up: a program that closes and
-        // reopens at once must not find its own old connection holding the device.
-        if (!shared && m_holder >= 0 && HasHungUp(m_holder)) CloseConnection(m_holder);
-        if (!shared && m_holder >= 0) {
-            SendGreeting(fd, platform::kVbusReplyBusy);
+        // serves the new connection before the old one's hang-up.
+        if (m_holder >= 0 && HasHungUp(m_holder)) CloseConnection(m_holder);
+        const VbusGreeting greeting = GreetVbusPeer(m_description.kind, m_holder >= 0);
+        if (!SendGreeting(fd, greeting.text) || greeting.Refused()) {
             ::close(fd);
             continue;
         }
-        if (!SendGreeting(fd, platform::kVbusReplyOk)) {
-            ::close(fd);
-            continue;
+        if (greeting.holds) m_holder = fd;
+        if (m_description.kind == VbusKind::Hid) {
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kHidSocketBuffer, sizeof kHidSocketBuffer);
         }
-        if (!shared) m_holder = fd;
-        if (shared) ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kHidSocketBuffer, sizeof kHidSocketBuffer);
         m_connections.emplace(fd, Connection{});
         m_loop.Watch(fd, POLLIN, [this, fd](short revents) { OnConnectionEvent(fd, revents); });
     }
@@ -297,4 +292,4 @@ void VbusPublisher::Carrier::CloseConnection(int fd) {
     m_acceptPause.Resume();  // a descriptor is free again
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

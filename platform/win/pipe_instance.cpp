@@ -1,8 +1,8 @@
-#include "sim/win/pipe_instance.h"
+#include "platform/win/pipe_instance.h"
 
 #include "platform/win/wide_text.h"
 
-namespace zel::sim::pipes {
+namespace zel::platform::win {
 
 bool ListenOnPipe(EventLoop& loop, const std::wstring& name, bool first, const PipeShape& shape,
                   SECURITY_ATTRIBUTES* security, EventLoop::CompletionHandler onCompletion,
@@ -12,12 +12,12 @@ bool ListenOnPipe(EventLoop& loop, const std::wstring& name, bool first, const P
     instance.pipe = ::CreateNamedPipeW(name.c_str(), openMode, shape.mode | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
                                        PIPE_UNLIMITED_INSTANCES, shape.outBuffer, shape.inBuffer, 0, security);
     if (instance.pipe == INVALID_HANDLE_VALUE) {
-        error = platform::win::SystemError("cannot create " + what);
+        error = win::SystemError("cannot create " + what);
         return false;
     }
     instance.key = loop.Attach(reinterpret_cast<std::intptr_t>(instance.pipe), std::move(onCompletion));
     if (instance.key == 0) {
-        error = platform::win::SystemError("cannot attach " + what + " to the loop");
+        error = win::SystemError("cannot attach " + what + " to the loop");
         ::CloseHandle(instance.pipe);
         instance.pipe = INVALID_HANDLE_VALUE;
         return false;
@@ -31,7 +31,7 @@ bool ListenOnPipe(EventLoop& loop, const std::wstring& name, bool first, const P
             loop.Post(std::move(connectedAtOnce));
         } else if (code != ERROR_IO_PENDING) {
             instance.connect.pending = false;
-            error = platform::win::SystemError("cannot listen on " + what, code);
+            error = win::SystemError("cannot listen on " + what, code);
             ClosePipeInstance(loop, instance);
             return false;
         }
@@ -52,4 +52,4 @@ void ClosePipeInstance(EventLoop& loop, PipeInstance& instance) {
     instance.pipe = INVALID_HANDLE_VALUE;
 }
 
-}  // namespace zel::sim::pipes
+}  // namespace zel::platform::win

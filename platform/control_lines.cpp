@@ -1,6 +1,6 @@
-#include "sim/control_lines.h"
+#include "platform/control_lines.h"
 
-namespace zel::sim {
+namespace zel::platform {
 
 void ControlClient::Received(std::string_view bytes, const Executor& execute) {
     m_input.append(bytes);
@@ -20,4 +20,4 @@ void ControlClient::Received(std::string_view bytes, const Executor& execute) {
     }
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

@@ -1,6 +1,6 @@
-#include "sim/local_time.h"
+#include "platform/local_time.h"
 
-namespace zel::sim {
+namespace zel::platform {
 
 std::tm LocalTimeNow() {
     const std::time_t now = std::time(nullptr);
@@ -9,4 +9,4 @@ std::tm LocalTimeNow() {
     return local;
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

@@ -8,11 +8,11 @@
 
 #include "platform/vbus_layout.h"
 
-namespace zel::sim {
+namespace zel::platform {
 
 using TransferQueue = std::deque<std::vector<std::uint8_t>>;
 
 // Adds `transfer` for a reader of a `kind` device, dropping what such a device would drop.
-void QueueForReader(TransferQueue& queue, platform::VbusKind kind, std::vector<std::uint8_t> transfer);
+void QueueForReader(TransferQueue& queue, VbusKind kind, std::vector<std::uint8_t> transfer);
 
-}  // namespace zel::sim
+}  // namespace zel::platform

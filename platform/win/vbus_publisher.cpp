@@ -2,7 +2,7 @@
 // as many instances as there are connections plus one that listens. Every instance's transfers
 // complete on the loop's completion port. The endpoint file in the bus folder names the pipe.
 
-#include "sim/vbus_publisher.h"
+#include "platform/vbus_publisher.h"
 
 #include <windows.h>
 
@@ -11,18 +11,16 @@
 #include <utility>
 
 #include "link/framing.h"
-#include "sim/reader_queue.h"
-#include "sim/win/pipe_instance.h"
 #include "platform/vbus_files.h"
+#include "platform/vbus_greeting.h"
+#include "platform/vbus_reader_queue.h"
+#include "platform/win/pipe_instance.h"
 #include "platform/win/user_security.h"
 #include "platform/win/vbus_pipe.h"
 #include "platform/win/wide_text.h"
 
-namespace zel::sim {
+namespace zel::platform {
 namespace {
-
-namespace win = platform::win;
-using platform::VbusKind;
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
     const std::string temporary = path + ".tmp";
@@ -48,7 +46,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 bool IsStaleEndpoint(const std::string& path) {
     std::string text, error;
     std::wstring pipeName;
-    if (!platform::ReadSmallFile(path, 512, text, error) || !win::ParseVbusPipeName(text, pipeName, error)) {
+    if (!ReadSmallFile(path, 512, text, error) || !win::ParseVbusPipeName(text, pipeName, error)) {
         return true;  // not an endpoint of a live device in any case
     }
     return !::WaitNamedPipeW(pipeName.c_str(), 1) && ::GetLastError() == ERROR_FILE_NOT_FOUND;
@@ -58,7 +56,7 @@ bool IsStaleEndpoint(const std::string& path) {
 
 struct VbusPublisher::Carrier {
     // One instance of the pipe: listening for a client, or connected to one.
-    struct Instance : pipes::PipeInstance {
+    struct Instance : win::PipeInstance {
         std::uint8_t readBuffer[win::kPipeMessageCapacity];
         std::vector<std::uint8_t> writing;
         TransferQueue queue;
@@ -66,8 +64,8 @@ struct VbusPublisher::Carrier {
         bool dropping = false;  // the rest of a message larger than any transfer is read and dropped
     };
 
-    Carrier(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,
-            platform::VbusDescription description, TransferHandler onTransfer)
+    Carrier(EventLoop& loop, std::string busDir, VbusDeviceName name,
+            VbusDescription description, TransferHandler onTransfer)
         : m_loop(loop), m_busDir(std::move(busDir)), m_name(std::move(name)), m_description(description),
           m_onTransfer(std::move(onTransfer)) {}
     ~Carrier() { Unpublish(); }
@@ -77,8 +75,8 @@ struct VbusPublisher::Carrier {
     bool Publish(std::string& error);
     void Unpublish();
     void Send(std::vector<std::uint8_t> transfer);
-    std::string EndpointPath() const { return platform::JoinPath(m_busDir, m_name.SocketFileName()); }
-    std::string DescriptionPath() const { return platform::JoinPath(m_busDir, m_name.DescriptionFileName()); }
+    std::string EndpointPath() const { return JoinPath(m_busDir, m_name.SocketFileName()); }
+    std::string DescriptionPath() const { return JoinPath(m_busDir, m_name.DescriptionFileName()); }
     std::size_t ConnectionCount() const;
 
     bool Listen(bool first, std::string& error);
@@ -95,8 +93,8 @@ struct VbusPublisher::Carrier {
 
     EventLoop& m_loop;
     std::string m_busDir;
-    platform::VbusDeviceName m_name;
-    platform::VbusDescription m_description;
+    VbusDeviceName m_name;
+    VbusDescription m_description;
     TransferHandler m_onTransfer;
     win::UserOnlySecurity m_security;
     std::wstring m_pipeName;
@@ -136,7 +134,7 @@ void VbusPublisher::Carrier::Unpublish() {
     // Only our own endpoint: another program may have taken the name over meanwhile.
     std::string text, error;
     std::wstring named;
-    if (platform::ReadSmallFile(EndpointPath(), 512, text, error) && win::ParseVbusPipeName(text, named, error) &&
+    if (ReadSmallFile(EndpointPath(), 512, text, error) && win::ParseVbusPipeName(text, named, error) &&
         named == m_pipeName) {
         ::DeleteFileW(win::Wide(EndpointPath()).c_str());
     }
@@ -156,11 +154,11 @@ bool VbusPublisher::Carrier::Listen(bool first, std::string& error) {
     const bool hid = m_description.kind == VbusKind::Hid;
     // HID keeps the pipe's own buffer to one report, so the queue here (with its tag window) decides
     // what a slow reader still gets.
-    const pipes::PipeShape shape{PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+    const win::PipeShape shape{PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
                                     hid ? static_cast<DWORD>(m_description.inSize + 1) : 64 * 1024, 64 * 1024};
     const std::uint64_t id = m_nextId++;
     auto instance = std::make_unique<Instance>();
-    if (!pipes::ListenOnPipe(
+    if (!win::ListenOnPipe(
             m_loop, m_pipeName, first, shape, m_security.Attributes(),
             [this, id](void* overlapped, std::uint32_t bytes, std::uint32_t code) { OnCompletion(id, overlapped, bytes, code); },
             [this, id] { OnConnected(id); }, "the pipe of " + EndpointPath(), *instance, error)) {
@@ -213,20 +211,19 @@ void VbusPublisher::Carrier::OnConnected(std::uint64_t id) {
         Close(id);  // only the bus's own user may talk to its devices
         return;
     }
-    const bool shared = m_description.kind == VbusKind::Hid;
     // A holder that has already closed its end frees the device now, even before its broken pipe
-    // is seen: a program that closes and reopens at once must not find its own old connection.
-    if (!shared && m_holder != 0) {
+    // is seen.
+    if (m_holder != 0) {
         Instance* holder = Find(m_holder);
         DWORD available = 0;
         if (holder == nullptr || !::PeekNamedPipe(holder->pipe, nullptr, 0, nullptr, &available, nullptr)) {
             Close(m_holder);
         }
     }
-    const std::string_view greeting = !shared && m_holder != 0 ? platform::kVbusReplyBusy : platform::kVbusReplyOk;
-    instance->refused = greeting == platform::kVbusReplyBusy;
-    if (!instance->refused && !shared) m_holder = id;
-    instance->queue.emplace_back(greeting.begin(), greeting.end());
+    const VbusGreeting greeting = GreetVbusPeer(m_description.kind, m_holder != 0);
+    instance->refused = greeting.Refused();
+    if (greeting.holds) m_holder = id;
+    instance->queue.emplace_back(greeting.text.begin(), greeting.text.end());
     Flush(id);
     // A refused client reads its "BUSY" and goes; the read below sees it go.
     StartRead(id);
@@ -285,11 +282,11 @@ void VbusPublisher::Carrier::Close(std::uint64_t id) {
     std::unique_ptr<Instance> instance = std::move(it->second);
     m_instances.erase(it);
     if (m_holder == id) m_holder = 0;
-    pipes::ClosePipeInstance(m_loop, *instance);
+    win::ClosePipeInstance(m_loop, *instance);
 }
 
-VbusPublisher::VbusPublisher(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,
-                             platform::VbusDescription description, TransferHandler onTransfer)
+VbusPublisher::VbusPublisher(EventLoop& loop, std::string busDir, VbusDeviceName name,
+                             VbusDescription description, TransferHandler onTransfer)
     : m_carrier(std::make_unique<Carrier>(loop, std::move(busDir), std::move(name), description,
                                           std::move(onTransfer))) {}
 
@@ -302,4 +299,4 @@ void VbusPublisher::Send(std::vector<std::uint8_t> transfer) { m_carrier->Send(s
 std::string VbusPublisher::SocketPath() const { return m_carrier->EndpointPath(); }
 std::size_t VbusPublisher::ConnectionCount() const { return m_carrier->ConnectionCount(); }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

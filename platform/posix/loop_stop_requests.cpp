@@ -1,6 +1,6 @@
 // Stop requests on Linux: the signals are blocked and read from a signalfd the loop watches.
 
-#include "sim/stop_requests.h"
+#include "platform/loop_stop_requests.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -12,23 +12,23 @@
 
 #include "platform/posix/stop_signals.h"
 
-namespace zel::sim {
+namespace zel::platform {
 
-struct StopRequests::State {
+struct LoopStopRequests::State {
     int signals = -1;
 };
 
-StopRequests::StopRequests() : m_state(std::make_unique<State>()) {}
+LoopStopRequests::LoopStopRequests() : m_state(std::make_unique<State>()) {}
 
-// The simulator, made after this object, is gone by now, and its loop with the watch.
-StopRequests::~StopRequests() {
+// The loop, made after this object, is gone by now, and its watch with it.
+LoopStopRequests::~LoopStopRequests() {
     if (m_state->signals >= 0) ::close(m_state->signals);
 }
 
-bool StopRequests::Catch(std::string& error) {
+bool LoopStopRequests::Catch(std::string& error) {
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
-    for (const int signal : platform::kStopSignals) sigaddset(&stopSignals, signal);
+    for (const int signal : kStopSignals) sigaddset(&stopSignals, signal);
     if (sigprocmask(SIG_BLOCK, &stopSignals, nullptr) != 0) {
         error = std::string("sigprocmask: ") + std::strerror(errno);
         return false;
@@ -41,8 +41,8 @@ bool StopRequests::Catch(std::string& error) {
     return true;
 }
 
-void StopRequests::Deliver(Simulator& simulator) {
-    simulator.Loop().Watch(m_state->signals, POLLIN, [&simulator](short) { simulator.Loop().Stop(); });
+void LoopStopRequests::Deliver(EventLoop& loop) {
+    loop.Watch(m_state->signals, POLLIN, [&loop](short) { loop.Stop(); });
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

@@ -1,5 +1,5 @@
 #pragma once
-// One instance of a named pipe the simulator serves, its transfers completing on the loop's
+// One instance of a named pipe a program serves, its transfers completing on the loop's
 // completion port: waiting for a client, then carrying that client's transfers. The bus's device
 // pipes (message mode) and the control pipe (byte mode) are served this way.
 
@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "sim/event_loop.h"
+#include "platform/event_loop.h"
 
-namespace zel::sim::pipes {
+namespace zel::platform::win {
 
 // One overlapped transfer, with an event of its own so that closing can wait for exactly this
 // transfer to be given back.
@@ -58,4 +58,4 @@ bool ListenOnPipe(EventLoop& loop, const std::wstring& name, bool first, const P
 // client may still read what was written to it before.
 void ClosePipeInstance(EventLoop& loop, PipeInstance& instance);
 
-}  // namespace zel::sim::pipes
+}  // namespace zel::platform::win

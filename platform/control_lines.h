@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace zel::sim {
+namespace zel::platform {
 
 class ControlClient {
 public:
@@ -38,4 +38,4 @@ private:
     bool m_bClosing = false;
 };
 
-}  // namespace zel::sim
+}  // namespace zel::platform

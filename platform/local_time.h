@@ -4,8 +4,8 @@
 
 #include <ctime>
 
-namespace zel::sim {
+namespace zel::platform {
 
 std::tm LocalTimeNow();
 
-}  // namespace zel::sim
+}  // namespace zel::platform

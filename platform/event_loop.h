@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-namespace zel::sim {
+namespace zel::platform {
 
 class EventLoop {
 public:
@@ -69,4 +69,4 @@ private:
     bool m_stop = false;  // guarded by m_postedMutex
 };
 
-}  // namespace zel::sim
+}  // namespace zel::platform

@@ -1,24 +1,22 @@
 // The control channel on Windows: a byte-mode named pipe open to its user alone (the path given is
 // the pipe's name, "\\.\pipe\..."), with one instance per client plus one that listens, each
 // completing its transfers on the loop's completion port. The lines and their bounds are those of
-// the Linux socket (sim/control_lines.h).
+// the Linux socket (platform/control_lines.h).
 
-#include "sim/control_server.h"
+#include "platform/control_server.h"
 
 #include <windows.h>
 
 #include <map>
 #include <utility>
 
+#include "platform/control_lines.h"
+#include "platform/win/pipe_instance.h"
 #include "platform/win/user_security.h"
 #include "platform/win/wide_text.h"
-#include "sim/control_lines.h"
-#include "sim/win/pipe_instance.h"
 
-namespace zel::sim {
+namespace zel::platform {
 namespace {
-
-namespace win = platform::win;
 
 constexpr std::wstring_view kPipePrefix = L"\\\\.\\pipe\\";
 constexpr DWORD kBufferBytes = 4096;
@@ -26,7 +24,7 @@ constexpr DWORD kBufferBytes = 4096;
 }  // namespace
 
 struct ControlServer::Channel {
-    struct Instance : pipes::PipeInstance {
+    struct Instance : win::PipeInstance {
         char readBuffer[kBufferBytes];
         std::string writing;
         ControlClient client;
@@ -98,7 +96,7 @@ void ControlServer::Channel::Close() {
 bool ControlServer::Channel::Listen(bool first, std::string& error) {
     const std::uint64_t id = m_nextId++;
     auto instance = std::make_unique<Instance>();
-    if (!pipes::ListenOnPipe(
+    if (!win::ListenOnPipe(
             m_loop, m_pipeName, first, {PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, kBufferBytes, kBufferBytes},
             m_security.Attributes(),
             [this, id](void* overlapped, std::uint32_t bytes, std::uint32_t code) { OnCompletion(id, overlapped, bytes, code); },
@@ -153,7 +151,7 @@ void ControlServer::Channel::OnConnected(std::uint64_t id) {
     std::string error;
     if (m_open) Listen(false, error);  // the next client's instance
     if (!win::PipePeerIsThisUser(instance->pipe, /*farEndIsServer=*/false, error)) {
-        CloseInstance(id);  // only the simulator's own user may control it
+        CloseInstance(id);  // only the server's own user may control it
         return;
     }
     StartRead(id);
@@ -197,7 +195,7 @@ void ControlServer::Channel::CloseInstance(std::uint64_t id) {
     if (it == m_instances.end()) return;
     std::unique_ptr<Instance> instance = std::move(it->second);
     m_instances.erase(it);
-    pipes::ClosePipeInstance(m_loop, *instance);
+    win::ClosePipeInstance(m_loop, *instance);
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

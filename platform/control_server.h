@@ -1,7 +1,7 @@
 #pragma once
 // The control channel: a Unix stream socket on Linux, a named pipe on Windows, that takes one
 // command per line and writes back the
-// answer of each (lines ending with "ok" or "error: <why>"). Only the simulator's own user may
+// answer of each (lines ending with "ok" or "error: <why>"). Only the server's own user may
 // connect; the socket file is made private to that user.
 
 #include <functional>
@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "sim/event_loop.h"
+#include "platform/event_loop.h"
 
-namespace zel::sim {
+namespace zel::platform {
 
 class ControlServer {
 public:
@@ -33,4 +33,4 @@ private:
     std::unique_ptr<Channel> m_channel;
 };
 
-}  // namespace zel::sim
+}  // namespace zel::platform

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace zel::sim {
+namespace zel::platform {
 
 // One command's answer: its lines, the closing "ok" or "error: ..." included.
 struct ControlAnswer {
@@ -22,4 +22,4 @@ bool TellControl(const std::string& path, const std::vector<std::string>& lines,
 // The part every carrier shares: whether `received` holds a whole answer, and if so its length.
 bool WholeAnswer(const std::string& received, std::size_t& length, bool& ok);
 
-}  // namespace zel::sim
+}  // namespace zel::platform

@@ -1,10 +1,10 @@
-#include "sim/reader_queue.h"
+#include "platform/vbus_reader_queue.h"
 
 #include <utility>
 
 #include "link/framing.h"
 
-namespace zel::sim {
+namespace zel::platform {
 namespace {
 
 constexpr std::size_t kMaxQueuedTransfers = 1024;
@@ -25,8 +25,8 @@ unsigned TagOf(const std::vector<std::uint8_t>& report) {
 
 }  // namespace
 
-void QueueForReader(TransferQueue& queue, platform::VbusKind kind, std::vector<std::uint8_t> transfer) {
-    const bool hid = kind == platform::VbusKind::Hid;
+void QueueForReader(TransferQueue& queue, VbusKind kind, std::vector<std::uint8_t> transfer) {
+    const bool hid = kind == VbusKind::Hid;
     if (queue.size() >= (hid ? kMaxQueuedHidReports : kMaxQueuedTransfers)) queue.pop_front();  // a reader that fell behind
     queue.push_back(std::move(transfer));
     if (!hid) return;
@@ -37,4 +37,4 @@ void QueueForReader(TransferQueue& queue, platform::VbusKind kind, std::vector<s
     }
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

@@ -1,14 +1,12 @@
-#include "sim/control_client.h"
+#include "platform/control_client.h"
 
 #include <windows.h>
 
 #include "platform/win/user_security.h"
 #include "platform/win/wide_text.h"
 
-namespace zel::sim {
+namespace zel::platform {
 namespace {
-
-namespace win = platform::win;
 
 // One overlapped transfer, ended at `timeoutMs`; the bytes moved, or nothing.
 bool Transfer(HANDLE pipe, bool write, void* data, DWORD size, unsigned timeoutMs, DWORD& moved) {
@@ -36,7 +34,7 @@ bool TellControl(const std::string& path, const std::vector<std::string>& lines,
         error = win::SystemError("cannot reach the control pipe " + path);
         return false;
     }
-    // Only a simulator of this user is told anything.
+    // Only a server of this user is told anything.
     if (!win::PipePeerIsThisUser(pipe, /*farEndIsServer=*/true, error)) {
         ::CloseHandle(pipe);
         return false;
@@ -70,4 +68,4 @@ bool TellControl(const std::string& path, const std::vector<std::string>& lines,
     return reached;
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

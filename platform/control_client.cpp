@@ -1,8 +1,8 @@
-#include "sim/control_client.h"
+#include "platform/control_client.h"
 
 #include <string_view>
 
-namespace zel::sim {
+namespace zel::platform {
 
 bool WholeAnswer(const std::string& received, std::size_t& length, bool& ok) {
     std::size_t start = 0;
@@ -17,4 +17,4 @@ bool WholeAnswer(const std::string& received, std::size_t& length, bool& ok) {
     return false;
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

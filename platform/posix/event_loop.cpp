@@ -9,9 +9,9 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "sim/event_loop.h"
+#include "platform/event_loop.h"
 
-namespace zel::sim {
+namespace zel::platform {
 
 EventLoop::EventLoop() : m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (m_wake < 0) throw std::runtime_error("cannot create the event loop's wake-up event");
@@ -78,4 +78,4 @@ void EventLoop::Run() {
     }
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

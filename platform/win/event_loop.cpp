@@ -2,13 +2,13 @@
 // their transfers there (each attached handle has a key of its own), and Post and Stop post an
 // empty completion with key 0 to wake it.
 
-#include "sim/event_loop.h"
+#include "platform/event_loop.h"
 
 #include <windows.h>
 
 #include <stdexcept>
 
-namespace zel::sim {
+namespace zel::platform {
 namespace {
 
 constexpr ULONG_PTR kWakeKey = 0;
@@ -66,4 +66,4 @@ void EventLoop::Run() {
     }
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

@@ -1,8 +1,8 @@
-#include "sim/event_loop.h"
+#include "platform/event_loop.h"
 
 #include <algorithm>
 
-namespace zel::sim {
+namespace zel::platform {
 
 std::uint64_t EventLoop::After(std::chrono::milliseconds delay, std::function<void()> task) {
     return At(Clock::now() + delay, std::move(task));
@@ -71,4 +71,4 @@ void EventLoop::RunDueTimers() {
     }
 }
 
-}  // namespace zel::sim
+}  // namespace zel::platform

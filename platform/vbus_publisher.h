@@ -1,10 +1,9 @@
 #pragma once
 // Publishes one device interface on the virtual USB bus: its endpoint (a socket on Linux; on
-// Windows a file naming the interface's pipe) and description file, the greeting, and the
-// transfers. HID interfaces greet every connection with "OK" and send every
-// input report to all of them; winusb and bulk interfaces take one holder at a time and greet any
-// other connection with "BUSY", then close it. Unpublishing (unplugging) removes both files and
-// closes every connection.
+// Windows a file naming the interface's pipe) and description file, the greeting (who may use the
+// device: vbus_greeting.h), and the transfers. HID interfaces send every input report to all
+// their connections; winusb and bulk interfaces to their one holder. Unpublishing (unplugging)
+// removes both files and closes every connection.
 
 #include <cstdint>
 #include <functional>
@@ -14,16 +13,16 @@
 #include <vector>
 
 #include "platform/vbus_layout.h"
-#include "sim/event_loop.h"
+#include "platform/event_loop.h"
 
-namespace zel::sim {
+namespace zel::platform {
 
 class VbusPublisher {
 public:
     using TransferHandler = std::function<void(std::span<const std::uint8_t> transfer)>;
 
-    VbusPublisher(EventLoop& loop, std::string busDir, platform::VbusDeviceName name,
-                  platform::VbusDescription description, TransferHandler onTransfer);
+    VbusPublisher(EventLoop& loop, std::string busDir, VbusDeviceName name,
+                  VbusDescription description, TransferHandler onTransfer);
     ~VbusPublisher();
     VbusPublisher(const VbusPublisher&) = delete;
     VbusPublisher& operator=(const VbusPublisher&) = delete;
@@ -48,4 +47,4 @@ private:
     std::unique_ptr<Carrier> m_carrier;
 };
 
-}  // namespace zel::sim
+}  // namespace zel::platform

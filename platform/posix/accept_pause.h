@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "sim/event_loop.h"
+#include "platform/event_loop.h"
 
-namespace zel::sim {
+namespace zel::platform {
 
 class AcceptPause {
 public:
@@ -34,4 +34,4 @@ private:
     std::uint64_t m_timer = 0;
 };
 
-}  // namespace zel::sim
+}  // namespace zel::platform
