@@ -19,7 +19,7 @@ std::string Text(const json& message) { return message.dump(-1, ' ', false, json
 
 bool IsPageMessage(std::string_view type) {
     return std::any_of(std::begin(kMessages), std::end(kMessages),
-                       [&](const MessageSpec& spec) { return spec.sender == Sender::Page && spec.type == type; });
+                       [&](const MessageRow& row) { return row.sender == Sender::Page && row.type == type; });
 }
 
 const json* Member(const json& members, const char* name) {

@@ -12,7 +12,7 @@ namespace zel::bridge {
 
 enum class Sender { Page, Host };
 
-struct MessageSpec {
+struct MessageRow {
     std::string_view type;
     Sender sender;
     std::string_view members;  // the JSON members besides "type"
@@ -42,7 +42,7 @@ inline constexpr std::string_view kWindowTitle = "windowTitle";
 inline constexpr std::string_view kProgramInfo = "programInfo";
 inline constexpr std::string_view kElsewhere = "elsewhere";
 
-inline constexpr MessageSpec kMessages[] = {
+inline constexpr MessageRow kMessages[] = {
     {kModeSwitch, Sender::Page, "emulatorMode: bool, pidValueEmpty: bool",
      "when the page has started, and whenever its mode switch changes or PIDValue turns empty or not"},
     {kProjectState, Sender::Page, "name: text, unsaved: bool, saving: bool",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/dialogs/zel_link_select_rules.h"
+#include "app/gtk/main_context_post.h"
 #include "app/gtk/zel_link_select_window.h"
 #include "lock/adapter_in_use.h"
 
@@ -64,22 +65,10 @@ struct CDialogZelLinkSelect::State : std::enable_shared_from_this<CDialogZelLink
 
 namespace {
 
-// A task for the GTK thread, keeping the dialog's state alive on its way.
-struct GtkTask {
-    std::shared_ptr<CDialogZelLinkSelect::State> state;
-    std::function<void(CDialogZelLinkSelect::State&)> run;
-};
-
+// Runs `run` on the GTK thread, keeping the dialog's state alive on its way.
 void PostToGtk(std::shared_ptr<CDialogZelLinkSelect::State> state,
                std::function<void(CDialogZelLinkSelect::State&)> run) {
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            auto* task = static_cast<GtkTask*>(data);
-            task->run(*task->state);
-            return G_SOURCE_REMOVE;
-        },
-        new GtkTask{std::move(state), std::move(run)}, [](gpointer data) { delete static_cast<GtkTask*>(data); });
+    PostToMainContext([state = std::move(state), run = std::move(run)] { run(*state); });
 }
 
 }  // namespace

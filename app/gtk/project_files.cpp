@@ -163,7 +163,7 @@ std::string ChosenPath(GtkNativeDialog* dialog, gint response) {
 }
 
 // A picture's filter chosen: the name typed so far takes that filter's extension.
-void OnFilterChosen(GObject* dialog, GParamSpec* /*spec*/, gpointer /*data*/) {
+void OnFilterChosen(GObject* dialog, GParamSpec* /*property*/, gpointer /*data*/) {
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
     const auto* extension = filter != nullptr ? static_cast<const char*>(g_object_get_data(G_OBJECT(filter), "zel-extension")) : nullptr;

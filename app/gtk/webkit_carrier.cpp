@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/gtk/main_context_post.h"
+
 namespace zel {
 namespace {
 
@@ -42,14 +44,6 @@ void CWebKitCarrier::SendToPage(const std::string& message) {
                                                    nullptr, m_cancellable, nullptr, nullptr);
 }
 
-void CWebKitCarrier::Post(std::function<void()> task) {
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
-        [](gpointer data) {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        },
-        new std::function<void()>(std::move(task)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
+void CWebKitCarrier::Post(std::function<void()> task) { PostToMainContext(std::move(task)); }
 
 }  // namespace zel

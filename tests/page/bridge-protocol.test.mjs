@@ -46,7 +46,7 @@ test('the host list is read row by row, literals joined, constants resolved', ()
   const source = `
 inline constexpr std::string_view kOne = "one";
 inline constexpr std::string_view kTwo = "two";
-inline constexpr MessageSpec kMessages[] = {
+inline constexpr MessageRow kMessages[] = {
     {kOne, Sender::Page, "a: text, " "b: bool", "when, with a comma"},
     {kTwo, Sender::Host, "",
      "split " "when"},
@@ -58,10 +58,10 @@ inline constexpr MessageSpec kMessages[] = {
 });
 
 test('every message names its sender, its members in a shape that reads, and when it is sent', () => {
-  for (const [type, spec] of Object.entries(MESSAGES)) {
-    assert.ok([PAGE, HOST].includes(spec.sender), type);
-    assert.ok(spec.when.length > 0, type);
-    assert.doesNotThrow(() => readMembers(spec.members), type);
+  for (const [type, row] of Object.entries(MESSAGES)) {
+    assert.ok([PAGE, HOST].includes(row.sender), type);
+    assert.ok(row.when.length > 0, type);
+    assert.doesNotThrow(() => readMembers(row.members), type);
   }
   // Only what the page sends stands for its state.
   const restated = Object.keys(MESSAGES).filter((type) => MESSAGES[type].restated);

@@ -40,8 +40,8 @@ function readHostMessage(text) {
     return ignored('it is not JSON'), null;
   }
   if (!isObject(message) || typeof message.type !== 'string') return ignored('it has no type'), null;
-  const spec = Object.prototype.hasOwnProperty.call(MESSAGES, message.type) ? MESSAGES[message.type] : null;
-  if (!spec || spec.sender !== HOST) return ignored(`the host sends no message "${message.type}"`), null;
+  const row = Object.prototype.hasOwnProperty.call(MESSAGES, message.type) ? MESSAGES[message.type] : null;
+  if (!row || row.sender !== HOST) return ignored(`the host sends no message "${message.type}"`), null;
   const problem = membersProblem(shapeOf(message.type), message);
   if (problem) return ignored(`${message.type}: ${problem}`), null;
   return message;
@@ -81,11 +81,11 @@ export function hostCarrier() {
 // Sends the page's message `type` with `members`. A type the page does not send, or members not
 // of its shape, are a fault of the page: they throw. Without a carrier the message goes nowhere.
 export function sendToHost(type, members = {}) {
-  const spec = Object.prototype.hasOwnProperty.call(MESSAGES, type) ? MESSAGES[type] : null;
-  if (!spec || spec.sender !== PAGE) throw new Error(`the page sends no message "${type}"`);
+  const row = Object.prototype.hasOwnProperty.call(MESSAGES, type) ? MESSAGES[type] : null;
+  if (!row || row.sender !== PAGE) throw new Error(`the page sends no message "${type}"`);
   const problem = membersProblem(shapeOf(type), members);
   if (problem) throw new Error(`${type}: ${problem}`);
-  if (carrier) carrier.send(type, JSON.stringify({ type, ...members }), spec);
+  if (carrier) carrier.send(type, JSON.stringify({ type, ...members }), row);
 }
 
 // `handler(message)` takes every message of the host's `type`, the ones that came before it

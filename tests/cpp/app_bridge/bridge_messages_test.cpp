@@ -93,7 +93,7 @@ TEST(BridgeMessages, EveryTypeTheHostMakesIsTheHostsInTheProtocol) {
                                     WindowTitleMessage(""), ProgramInfoMessage("", ""), ElsewhereMessage()}) {
         const std::string type = json::parse(text)["type"];
         bool listed = false;
-        for (const MessageSpec& spec : kMessages) listed = listed || (spec.type == type && spec.sender == Sender::Host);
+        for (const MessageRow& row : kMessages) listed = listed || (row.type == type && row.sender == Sender::Host);
         EXPECT_TRUE(listed) << type;
     }
 }
