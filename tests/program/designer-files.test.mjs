@@ -75,7 +75,9 @@ test('the project\'s file: Ctrl+S in place, Save As in its folder, New asks to s
     await waitFor(() => mainTitle() === DEMO_TITLE, { what: 'the mark gone' });
     assert.ok(!program.trace.slice(from).some((entry) => entry.window === 'Save File'), 'no save dialog');
 
-    // Save As starts in the project's folder: a bare name lands there.
+    // Save As starts in the project's folder: a bare name lands there. The desktop's recent list
+    // orders its entries by the second they were used: the copy comes a second after the project.
+    await sleep(1100);
     from = program.trace.length;
     await program.keys('ctrl+shift+s');
     await saveAs(program, from, 'copy.zlp');

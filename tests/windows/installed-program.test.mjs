@@ -121,7 +121,16 @@ test('the setup program installs silently: the programs, the documentation, the 
 
 test('the installed program opens the demo project in the browser, through the desktop\'s hand-off', { skip }, async () => {
   simulator = startWine([windowsPath('zel-adapter-sim.exe'), '--demo', '--control', CONTROL]);
-  await waitFor(async () => (await tell('list')).code === 0, { what: 'the simulator\'s control pipe', timeoutMs: 60000, intervalMs: 500 });
+  // The last answer of the control pipe and the simulator's own output name the cause when it does
+  // not come; a simulator that ended fails at once.
+  let answer;
+  await waitFor(async () => {
+    if (processEnded(simulator.pid)) throw new Error(`the simulator ended: ${simulator.output}`);
+    answer = await tell('list');
+    return answer.code === 0;
+  }, { what: 'the simulator\'s control pipe', timeoutMs: 60000, intervalMs: 500 }).catch((error) => {
+    throw new Error(`${error.message}\n--tell answered: ${answer?.output}\nthe simulator wrote: ${simulator.output}`);
+  });
   await tell('demo 0 off');
   program = startWine([windowsPath('zel-segview.exe'), `Z:${join(work, 'demo_clock.zlp').replace(/\//g, '\\')}`]);
   await waitFor(() => existsSync(opened) && readFileSync(opened, 'utf8').includes('\n'),
