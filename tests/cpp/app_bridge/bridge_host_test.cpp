@@ -205,9 +205,10 @@ TEST_F(BridgeHostTest, CancelAPageGoneOrAProblemLeavesTheViewLostWithoutAskingAg
         m_host->OnPageMessage(kModeSwitchOn);
         ASSERT_TRUE(ChoiceShown());
         c.close(*m_host);
+        // The session reads the answer once the pointed adapter's blink is over.
+        EXPECT_TRUE(FrameShows("connLost", "disconnect"));
         m_carrier.Pump([] { return false; }, 500ms);
         EXPECT_EQ(m_carrier.Sent("adapterChoice").size(), 1u) << "not asked again while the switch stays on";
-        EXPECT_EQ(m_carrier.Sent("mirrorFrame").back()["connLost"], "disconnect");
         m_host->Stop();
         m_host.reset();
     }
