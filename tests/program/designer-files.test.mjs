@@ -12,7 +12,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { waitFor, sleep, ROOT, APP_TITLE } from './lib/webdriver.mjs';
+import { waitFor, sleep, findWindow, ROOT, APP_TITLE } from './lib/webdriver.mjs';
 import { haveDisplay, xdotool, windowPixels } from './lib/desktop.mjs';
 import { probePageLayout, keysInto, mainTitle, withPageProgram } from './lib/routes.mjs';
 import { startGroup, endGroup } from '../lib/processes.mjs';
@@ -47,6 +47,8 @@ async function saveAs(program, from, path) {
   await keysInto('Save File', 'ctrl+a');
   xdotool('type', '--delay', '5', path);
   xdotool('key', '--clearmodifiers', 'Return');
+  // Keys pressed while the dialog is still on the screen would go to it, not to the window.
+  await waitFor(() => !findWindow('Save File'), { what: 'the save dialog to close' });
 }
 
 // A click at (x, y) of the canvas.

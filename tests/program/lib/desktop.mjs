@@ -106,9 +106,14 @@ export class Program {
     return waitFor(() => this.trace.slice(from).find(predicate), { what, timeoutMs });
   }
 
-  // Pressing keys in the main window (no window manager gives it the focus).
+  // Pressing keys in the main window (no window manager gives it the focus). Under Xvfb, with no
+  // window manager, the first key the window gets after a dialog or a menu had the keyboard is now
+  // and then not passed on to its page (seen under load): a Shift, which does nothing there,
+  // takes that place first.
   async keys(...keys) {
     xdotool('windowfocus', '--sync', String(parseInt(this.mainWindow.id, 16)));
+    xdotool('key', '--clearmodifiers', 'shift');
+    await sleep(200);
     for (const key of keys) xdotool('key', '--clearmodifiers', key);
   }
 
