@@ -122,14 +122,6 @@ public:
     // ---- Target commands (each holds the session lock from start to end) ----
     // One target word through the target batch (0xB9): one item (address, 0, 0xFFFFFFFF).
     virtual std::uint32_t ReadWord(std::uint32_t address, bool hideBreakpoints);
-    // ---- Target memory: CTargetMemory ----
-    // 0xB7: up to `length` bytes from `address` into `buffer`; returns the bytes received.
-    // "ICE: Read_Block buffer overflow!" when more came than asked for.
-    virtual unsigned ReadBlock(std::uint32_t address, std::uint32_t length, void* buffer, bool hideBreakpoints);
-    // 0xBC: `length` bytes of `data` to `address`; returns the bytes of the reply (not examined).
-    // "ICE: Write_Block buffer overflow!", before anything is sent, when length exceeds W.
-    virtual unsigned WriteBlock(std::uint32_t address, std::uint32_t length, const void* data, bool showBreakpoints);
-    // ---- Target commands, again ----
     virtual bool IsOpen();
     // 0xF0, at most twice: true as soon as a reply starts with 0. False when nothing is open (then
     // nothing is sent) or after two failed attempts; a CICEException counts as a failed attempt.
@@ -165,14 +157,24 @@ public:
     virtual void BatchAccess(std::uint32_t command, unsigned count, const std::uint32_t* addresses,
                              const std::uint32_t* values, const std::uint32_t* masks, std::uint32_t* firstOutputs,
                              std::uint32_t* secondOutputs, bool wantReply);
+
+    // ---- Target memory: CTargetMemory ----
+    // 0xB7: up to `length` bytes from `address` into `buffer`; returns the bytes received.
+    // "ICE: Read_Block buffer overflow!" when more came than asked for.
+    virtual unsigned ReadBlock(std::uint32_t address, std::uint32_t length, void* buffer, bool hideBreakpoints);
+    // 0xBC: `length` bytes of `data` to `address`; returns the bytes of the reply (not examined).
+    // "ICE: Write_Block buffer overflow!", before anything is sent, when length exceeds W.
+    virtual unsigned WriteBlock(std::uint32_t address, std::uint32_t length, const void* data, bool showBreakpoints);
     // `length` bytes from `address` as blocks of R bytes (the last shorter; CTargetMemory's own
-    // blocks, not the ReadBlock above). `fast` asks
-    // for a streamed read this program never needs; it reads the same way.
+    // blocks, not the ReadBlock above). `fast` asks for a streamed read this program never needs;
+    // it reads the same way.
     virtual void ReadMemory(std::uint32_t address, void* buffer, std::uint32_t length, bool hideBreakpoints, bool fast);
     // `length` bytes to `address`: blocks of W bytes with firmware before 6712 or unknown;
     // otherwise the streamed write (0xB4) in segments of S bytes, each at most 20 packets and one
     // reply, the segment under the shared-area lock so no other process's packet falls between.
     virtual void WriteMemory(std::uint32_t address, const void* data, std::uint32_t length, bool showBreakpoints);
+
+    // ---- The reset hooks and the adapter's ID ----
     // Called together around a target reset (McuReset says when). Nothing here; the session may
     // override them.
     virtual void BeforeTargetReset();
