@@ -9,7 +9,6 @@
 #include "ice/self_access.h"
 #include "ice/session_texts.h"
 #include "link/commands.h"
-#include "lock/scoped_share_lock.h"
 
 namespace zel {
 namespace {
@@ -125,13 +124,9 @@ std::uint32_t ReadIdWith(CICE& session, std::uint32_t address) {
 
 }  // namespace
 
-std::uint32_t CICE::ReadAdapterID() {
-    ScopedMutex lock(m_mutex);
-    const int generation = Get_PortState();
-    // One flash read is a dozen exchanges; no other process may come between them.
-    ScopedShareLock<CUsbCmd::Area> area(m_adapters.SelectedTransport()->GetShareAreas());
-    if (generation == 1) return ReadIdWith<CFlash_ICE_LARK>(*this, link::kFlashMapGen1.adapterIdAddress);
-    if (generation == 0) return ReadIdWith<CFlash_ICE_FINCH>(*this, link::kFlashMapGen0.adapterIdAddress);
+std::uint32_t ReadAdapterIdFromFlash(CICE& session, int generation) {
+    if (generation == 1) return ReadIdWith<CFlash_ICE_LARK>(session, link::kFlashMapGen1.adapterIdAddress);
+    if (generation == 0) return ReadIdWith<CFlash_ICE_FINCH>(session, link::kFlashMapGen0.adapterIdAddress);
     return 0;
 }
 

@@ -21,7 +21,8 @@
 // UnlockRegisters writes the lock's unlock sequence only when the lock register does not already
 // read 1, and gives up after kUnlockAttempts sequences with "Can not enable flash operator.".
 // Errors of the exchange itself pass through unchanged. The caller holds the session lock and the
-// adapter's shared-area lock around the whole life of an accessor (CICE::ReadAdapterID does).
+// adapter's shared-area lock around the whole life of an accessor (CICE::ReadAdapterID does, around
+// ReadAdapterIdFromFlash).
 
 #include <cstdint>
 
@@ -79,5 +80,9 @@ class CFlash_ICE_FINCH final : public CFlashOnMap<link::kFlashMapGen0> {
 public:
     using CFlashOnMap::CFlashOnMap;
 };
+
+// The adapter's own 32-bit ID from its flash, with the accessor of port `generation`; 0 for a
+// generation without a flash map. The caller holds both locks.
+std::uint32_t ReadAdapterIdFromFlash(CICE& session, int generation);
 
 }  // namespace zel

@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "ice/adapter_error_text.h"
 #include "ice/command_call.h"
+#include "ice/flash_ice.h"
 #include "ice/ice_exception.h"
 #include "ice/session_texts.h"
 #include "link/byte_order.h"
@@ -21,7 +21,10 @@ namespace zel {
 CICE::CICE() : CICE(platform::MakeSystemHidBackend(), platform::MakeSystemBulkBackend()) {}
 
 CICE::CICE(std::shared_ptr<platform::IHidBackend> hid, std::shared_ptr<platform::IBulkBackend> bulk)
-    : m_adapters(std::move(hid), std::move(bulk)) {}
+    : m_adapters(std::move(hid), std::move(bulk)),
+      m_exchange(m_adapters, [this] { CloseAdapters(); }),
+      m_memory(*this, m_exchange),
+      m_lights(*this, m_adapters) {}
 
 CICE::~CICE() { CICE::CloseAdapters(); }
 
@@ -108,13 +111,6 @@ std::uint16_t CICE::GetMaxPayload() {
     return static_cast<std::uint16_t>(link::MaxPayload(generation, packetSize));
 }
 
-CUsbCmd* CICE::TransactionTransport() {
-    // With nothing open (for example after a transport failure closed every adapter) a command
-    // fails; it must not pass as if it had been answered.
-    if (!m_adapters.AnyOpen()) FailTransfer(kNoAdapterMessage, TransferOutcome::NoDevice, false);
-    return m_adapters.SelectedTransport();
-}
-
 unsigned CICE::GetReadChunk() { return link::ReadChunk(GetMaxPayload()); }
 
 unsigned CICE::GetWriteChunk() { return link::WriteChunk(GetMaxPayload()); }
@@ -134,78 +130,70 @@ void CICE::HideBreakpoints(void*, std::uint32_t, std::uint32_t) {}
 
 void CICE::ShowBreakpoints(void*, std::uint32_t, std::uint32_t) {}
 
-void CICE::Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned replyMax,
-                    unsigned* replyLen, unsigned timeoutMs, bool wantReply) {
-    const std::span<const std::uint8_t> packet(static_cast<const std::uint8_t*>(cmd), cmdLen);
-    TransactRun(std::span(&packet, 1), reply, replyMax, replyLen, timeoutMs, wantReply);
+// ---- The exchange ---------------------------------------------------------------------------------
+
+void CICE::Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned replyMax, unsigned* replyLen,
+                    unsigned timeoutMs, bool wantReply) {
+    m_exchange.Transact(cmd, cmdLen, reply, replyMax, replyLen, timeoutMs, wantReply);
 }
 
 void CICE::TransactRun(std::span<const std::span<const std::uint8_t>> packets, void* reply, unsigned replyMax,
                        unsigned* replyLen, unsigned timeoutMs, bool wantReply) {
-    CUsbCmd* transport = TransactionTransport();
-    if (transport == nullptr) return;
-    // Held from before the tag advances until the reply (and any error query) has been read, so
-    // no other process sends to this adapter meanwhile.
-    ScopedShareLock<CUsbCmd::Area> lock(transport->GetShareAreas());
-    // The packets after the first continue this command: nothing can have been queued for us
-    // since the first one, so no stale input is drained before them.
-    struct Continuing {
-        CUsbCmd& transport;
-        ~Continuing() { transport.SetContinuingCommand(false); }
-    } continuing{*transport};
-    for (std::size_t i = 0; i < packets.size(); ++i) {
-        if (i == 1) transport->SetContinuingCommand(true);
-        SendPacket(packets[i].data(), static_cast<unsigned>(packets[i].size()), nullptr, timeoutMs);
-    }
-    if (wantReply) ReceivePacket(reply, replyMax, replyLen, timeoutMs);
-}
-
-void CICE::FailTransfer(const char* message, TransferOutcome outcome, bool closeAdapters) {
-    m_nLastError = -1;
-    if (closeAdapters) CloseAdapters();
-    throw CICETransferException(message, outcome);
-}
-
-void CICE::FailShortReply() { FailTransfer(kReadErrorMessage, TransferOutcome::Malformed, false); }
-
-CUsbCmd* CICE::ExchangeTransport() {
-    m_nLastError = 0;
-    if (!m_adapters.AnyOpen()) FailTransfer(kNoAdapterMessage, TransferOutcome::NoDevice, false);
-    return m_adapters.SelectedTransport();
+    m_exchange.TransactRun(packets, reply, replyMax, replyLen, timeoutMs, wantReply);
 }
 
 void CICE::SendPacket(const void* cmd, unsigned len, unsigned* count, unsigned timeoutMs) {
-    CUsbCmd* transport = ExchangeTransport();
-    if (transport == nullptr) return;
-    if (!transport->SendCommand(cmd, len, count, timeoutMs)) {
-        FailTransfer(kWriteErrorMessage, transport->GetLastOutcome(), true);
-    }
+    m_exchange.SendPacket(cmd, len, count, timeoutMs);
 }
 
 void CICE::ReceivePacket(void* reply, unsigned max, unsigned* replyLen, unsigned timeoutMs) {
-    CUsbCmd* transport = ExchangeTransport();
-    if (transport == nullptr) return;
-    if (!transport->ReceiveReply(reply, max, replyLen, timeoutMs)) {
-        FailTransfer(kReadErrorMessage, transport->GetLastOutcome(), true);
-    }
-    if (transport->GetErrorFlag() == 0) return;
-    QueryAdapterError();
+    m_exchange.ReceivePacket(reply, max, replyLen, timeoutMs);
 }
 
-void CICE::QueryAdapterError() {
-    // Still under the lock Transact holds; the adapters stay open whatever the answer.
-    CUsbCmd* transport = m_adapters.SelectedTransport();
-    if (transport == nullptr) FailTransfer(kUnknownCmdErrorMessage, TransferOutcome::NoDevice, false);
-    const auto query = link::Request(link::kErrorQuery.code);
-    std::array<std::uint8_t, link::kErrorQuery.replyCapacity> code{};  // bytes that do not arrive stay 0
-    unsigned received = 0;
-    if (transport->SendCommand(query.data(), static_cast<unsigned>(query.size()), nullptr, kCommandTimeoutMs) &&
-        transport->ReceiveReply(code.data(), static_cast<unsigned>(code.size()), &received, kCommandTimeoutMs)) {
-        const std::uint32_t value = link::LoadU32(code, 0);
-        m_nLastError = static_cast<int>(value);
-        throw CICEException(AdapterErrorMessage(value));
-    }
-    FailTransfer(kUnknownCmdErrorMessage, transport->GetLastOutcome(), false);
+// ---- Target memory --------------------------------------------------------------------------------
+
+unsigned CICE::ReadBlock(std::uint32_t address, std::uint32_t length, void* buffer, bool hideBreakpoints) {
+    ScopedMutex lock(m_mutex);
+    return m_memory.ReadBlock(address, length, buffer, hideBreakpoints);
+}
+
+unsigned CICE::WriteBlock(std::uint32_t address, std::uint32_t length, const void* data, bool showBreakpoints) {
+    ScopedMutex lock(m_mutex);
+    return m_memory.WriteBlock(address, length, data, showBreakpoints);
+}
+
+void CICE::ReadMemory(std::uint32_t address, void* buffer, std::uint32_t length, bool hideBreakpoints, bool) {
+    ScopedMutex lock(m_mutex);
+    m_memory.Read(address, buffer, length, hideBreakpoints);
+}
+
+void CICE::WriteMemory(std::uint32_t address, const void* data, std::uint32_t length, bool showBreakpoints) {
+    ScopedMutex lock(m_mutex);
+    m_memory.Write(address, data, length, showBreakpoints);
+}
+
+// ---- The lights -----------------------------------------------------------------------------------
+
+unsigned CICE::GetIndicatorState() {
+    ScopedMutex lock(m_mutex);
+    return m_lights.State();
+}
+
+void CICE::SetIndicators(unsigned state) {
+    ScopedMutex lock(m_mutex);
+    m_lights.Set(state);
+}
+
+void CICE::Blink(unsigned mask, unsigned intervalMs, unsigned count) { m_lights.Blink(mask, intervalMs, count); }
+
+// ---- The adapter's own flash and firmware ---------------------------------------------------------
+
+std::uint32_t CICE::ReadAdapterID() {
+    ScopedMutex lock(m_mutex);
+    const int generation = Get_PortState();
+    // One flash read is a dozen exchanges; no other process may come between them.
+    ScopedShareLock<CUsbCmd::Area> area(m_adapters.SelectedTransport()->GetShareAreas());
+    return ReadAdapterIdFromFlash(*this, generation);
 }
 
 int CICE::GetFirmwareInfo(std::int32_t request, CFirmwareInfo* details) {

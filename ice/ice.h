@@ -1,13 +1,23 @@
 #pragma once
-// CICE: the adapter command layer, a facade over the adapter list, the exchange and the command
-// rows. The adapter list (CAdapterList, ice/adapter_list.h) owns the transports, the discovery
-// order and the global numbering of the adapters.
+// CICE: the adapter command layer, a facade over small objects, each with one job:
+//   CAdapterList      (ice/adapter_list.h)      the transports, the discovery order, the numbering
+//   CAdapterExchange  (ice/adapter_exchange.h)  the one exchange with the selected adapter, its
+//                                                failures and the last error
+//   CTargetMemory     (ice/target_memory.h)     target blocks and ranges (chunked read, block or
+//                                                streamed write)
+//   CIndicatorLights  (ice/indicator_lights.h)  the adapter's four lights and the blink
+//   CFlash_ICE        (ice/flash_ice.h)         the adapter's own flash, where its ID lives
+// CICE keeps the operations callers use and delegates; it keeps itself the session lock, the
+// firmware version, the sizes that follow from them, the target commands (ice/target_commands.cpp),
+// the connection configuration (ice/connect_config.*), the listed adapters and the hooks a session
+// class may override (the breakpoint and reset hooks, GetTargetKind, ReportNoAdapter).
 //
 // Every command reaches an adapter through the one exchange, Transact (TransactRun for a command
 // of several packets): under the selected adapter's shared command area lock (cross-process) it
 // sends the framed packets and, when asked, reads the reply with the same tag. The command
 // operations (ReadWord ... HideBreakpoints), the lights and the flash each send their commands as
-// rows of link/commands.h through the one generic call (ice/command_call.h) and check the reply.
+// rows of link/commands.h through the one generic call (ice/command_call.h), which goes through
+// the facade's Transact, and check the reply.
 // Failures become CICEException (texts in ice/session_texts.h); the failures of the exchange itself
 // are its CICETransferException, which keeps the transfer's outcome:
 //   - nothing open:                  "There is no Zel-Link connected to a USB port."
@@ -25,8 +35,10 @@
 // Locks: every command operation, and the operations on the adapter list (FindAdapters,
 // CloseAdapters, GetAdapterCount, SelectAdapter, GetSelectedAdapter, KeepSelectedOnly,
 // DescribeAdapter), IsOpen and GetFirmwareInfo, hold the session's recursive lock from start to
-// end, so a whole chunked read or write is one step for the other threads of this process.
-// Transact, TransactRun, SendPacket and ReceivePacket rely on their callers holding it. The session lock is always taken before an area lock.
+// end, so a whole chunked read or write is one step for the other threads of this process. The
+// objects behind the facade take no session lock. Transact, TransactRun, SendPacket and
+// ReceivePacket rely on their callers holding it. The session lock is always taken before an area
+// lock.
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +46,11 @@
 #include <string>
 #include <vector>
 
+#include "ice/adapter_exchange.h"
 #include "ice/adapter_list.h"
+#include "ice/connect_config.h"
+#include "ice/indicator_lights.h"
+#include "ice/target_memory.h"
 #include "lock/mutex2.h"
 #include "platform/bulk_backend.h"
 #include "platform/hid_backend.h"
@@ -106,12 +122,6 @@ public:
     // ---- Target commands (each holds the session lock from start to end) ----
     // One target word through the target batch (0xB9): one item (address, 0, 0xFFFFFFFF).
     virtual std::uint32_t ReadWord(std::uint32_t address, bool hideBreakpoints);
-    // 0xB7: up to `length` bytes from `address` into `buffer`; returns the bytes received.
-    // "ICE: Read_Block buffer overflow!" when more came than asked for.
-    virtual unsigned ReadBlock(std::uint32_t address, std::uint32_t length, void* buffer, bool hideBreakpoints);
-    // 0xBC: `length` bytes of `data` to `address`; returns the bytes of the reply (not examined).
-    // "ICE: Write_Block buffer overflow!", before anything is sent, when length exceeds W.
-    virtual unsigned WriteBlock(std::uint32_t address, std::uint32_t length, const void* data, bool showBreakpoints);
     virtual bool IsOpen();
     // 0xF0, at most twice: true as soon as a reply starts with 0. False when nothing is open (then
     // nothing is sent) or after two failed attempts; a CICEException counts as a failed attempt.
@@ -127,12 +137,10 @@ public:
     virtual std::uint32_t McuStopRun();
     // 0xD3: lets the core run. "ICE: protocol error - MCU_Free_Run!".
     virtual void McuFreeRun();
-    // 0xA2, the connection configuration. The clock is rounded as link::ConnectClock says (asking
-    // Get_PortState, unless the kind is 8051-class); the level is cut to 16 bits, the flag sent
-    // as 0 or 1. With `check`: true when the reply echoes 0xA2; then, when at least 12 bytes came,
-    // `levels` (three u16: the two halves of reply word 1, the low half of word 2) and `powered`
-    // (bit 16 of word 2) are filled when given. Without `check`: true, the reply unexamined. Never
-    // throws for a mismatch.
+    // 0xA2, the connection configuration, as ice/connect_config.h says; the session lock is held.
+    virtual ConnectConfigReply ConfigureConnection(const ConnectConfigRequest& request);
+    // The same with out-pointers: true when the reply was accepted; then, when the reply carried
+    // the status, `levels` (three u16) and `powered` (0 or 1) are filled when given.
     //   medium form: the kind is GetTargetKind()
     virtual bool SetConnectConfig(std::uint32_t clock, std::uint32_t level, std::uint32_t flag,
                                   std::uint16_t* levels, std::uint32_t extra, bool check, std::uint8_t* powered);
@@ -149,13 +157,24 @@ public:
     virtual void BatchAccess(std::uint32_t command, unsigned count, const std::uint32_t* addresses,
                              const std::uint32_t* values, const std::uint32_t* masks, std::uint32_t* firstOutputs,
                              std::uint32_t* secondOutputs, bool wantReply);
-    // `length` bytes from `address` as ReadBlock calls of R bytes (the last shorter). `fast` asks
-    // for a streamed read this program never needs; it reads the same way.
+
+    // ---- Target memory: CTargetMemory ----
+    // 0xB7: up to `length` bytes from `address` into `buffer`; returns the bytes received.
+    // "ICE: Read_Block buffer overflow!" when more came than asked for.
+    virtual unsigned ReadBlock(std::uint32_t address, std::uint32_t length, void* buffer, bool hideBreakpoints);
+    // 0xBC: `length` bytes of `data` to `address`; returns the bytes of the reply (not examined).
+    // "ICE: Write_Block buffer overflow!", before anything is sent, when length exceeds W.
+    virtual unsigned WriteBlock(std::uint32_t address, std::uint32_t length, const void* data, bool showBreakpoints);
+    // `length` bytes from `address` as blocks of R bytes (the last shorter; CTargetMemory's own
+    // blocks, not the ReadBlock above). `fast` asks for a streamed read this program never needs;
+    // it reads the same way.
     virtual void ReadMemory(std::uint32_t address, void* buffer, std::uint32_t length, bool hideBreakpoints, bool fast);
-    // `length` bytes to `address`: WriteBlock calls of W bytes with firmware before 6712 or unknown;
+    // `length` bytes to `address`: blocks of W bytes with firmware before 6712 or unknown;
     // otherwise the streamed write (0xB4) in segments of S bytes, each at most 20 packets and one
     // reply, the segment under the shared-area lock so no other process's packet falls between.
     virtual void WriteMemory(std::uint32_t address, const void* data, std::uint32_t length, bool showBreakpoints);
+
+    // ---- The reset hooks and the adapter's ID ----
     // Called together around a target reset (McuReset says when). Nothing here; the session may
     // override them.
     virtual void BeforeTargetReset();
@@ -164,7 +183,7 @@ public:
     virtual std::uint32_t ReadAdapterID();
     virtual void AfterTargetReset();
 
-    // ---- The adapter's four indicator lights (bit i = light i), through the self-access batch ----
+    // ---- The adapter's four indicator lights (bit i = light i): CIndicatorLights ----
     // Generation 1: light i is an output pin (84, 38, 25, 24), on while its register is non-zero;
     // generation 0: bits 4..7 of one register (written back with its other bits as read). Another
     // generation: the state reads 0 and writes do nothing. Each holds the session lock and the
@@ -176,6 +195,7 @@ public:
     // probe calls it with mask 15, 70 ms, 7 passes.
     virtual void Blink(unsigned mask, unsigned intervalMs, unsigned count);
 
+    // ---- The exchange: CAdapterExchange ----
     virtual void ReceivePacket(void* reply, unsigned max, unsigned* replyLen, unsigned timeoutMs);
     virtual void SendPacket(const void* cmd, unsigned len, unsigned* count, unsigned timeoutMs);
     virtual void Transact(const void* cmd, unsigned cmdLen, void* reply, unsigned replyMax,
@@ -203,7 +223,7 @@ public:
     unsigned GetWriteChunk();
     unsigned GetBatchLimit();
 
-    int GetLastError() const { return m_nLastError; }
+    int GetLastError() const { return m_exchange.GetLastError(); }
     int GetFirmwareVersion() const { return m_nFirmwareVersion; }
     // The adapter with global index g; false when there is none.
     bool DescribeAdapter(unsigned g, AdapterDescription& description);
@@ -225,27 +245,12 @@ protected:
     CMutex2 m_mutex;  // the session's recursive command lock
 
 private:
-    // The selected transport for one exchange; throws the no-adapter exception when nothing is
-    // open, and clears the last error.
-    CUsbCmd* ExchangeTransport();
-    // The one way an exchange fails: last error -1, the outcome kept for this thread, every
-    // adapter closed when `closeAdapters`, and CICETransferException(message, outcome) thrown.
-    [[noreturn]] void FailTransfer(const char* message, TransferOutcome outcome, bool closeAdapters);
-    void QueryAdapterError();
-    // The selected transport for a transaction: throws the no-adapter exception when nothing is
-    // open; null (nothing to exchange) when no valid record is selected.
-    CUsbCmd* TransactionTransport();
-    // A reply shorter than the data asked for: "ICE read error or time-out.", outcome Malformed;
-    // the adapters stay open (the exchange itself worked).
-    [[noreturn]] void FailShortReply();
-    // One segment of the streamed write: its packets, built first, as one run of the exchange.
-    void WriteStreamSegment(std::uint32_t address, const std::uint8_t* data, std::uint32_t length, unsigned writeChunk,
-                            bool showBreakpoints);
-
     CAdapterList m_adapters;
+    CAdapterExchange m_exchange;  // on m_adapters; a transfer failure closes through CloseAdapters
+    CTargetMemory m_memory;
+    CIndicatorLights m_lights;
     std::vector<ListedAdapter> m_listedAdapters;  // numbered as m_adapters numbers them
     std::vector<UnidentifiedAdapter> m_unidentifiedAdapters;
-    int m_nLastError = 0;
     int m_nFirmwareVersion = -1;
 };
 

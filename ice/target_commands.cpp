@@ -1,9 +1,11 @@
 // The target commands of CICE: one packet each (IsTargetAlive at most two), described by their
-// rows in link/commands.h.
+// rows in link/commands.h. The memory blocks and ranges are CTargetMemory's (ice/target_memory.h),
+// the connection configuration is in ice/connect_config.cpp.
 
 #include <array>
 #include <stdexcept>
 
+#include "ice/adapter_exchange.h"
 #include "ice/command_call.h"
 #include "ice/ice.h"
 #include "ice/session_texts.h"
@@ -28,25 +30,6 @@ std::uint32_t CICE::ReadWord(std::uint32_t address, bool hideBreakpoints) {
         word = link::LoadU32(bytes, 0);
     }
     return word;
-}
-
-unsigned CICE::ReadBlock(std::uint32_t address, std::uint32_t length, void* buffer, bool hideBreakpoints) {
-    ScopedMutex lock(m_mutex);
-    // The reply is the data itself, straight into the caller's buffer.
-    const unsigned received = CallCommand(*this, link::kReadBlock, link::Request<link::kReadBlock>(address, length),
-                                          std::span(static_cast<std::uint8_t*>(buffer), length));
-    if (received > length) throw CICEException(kReadBlockOverflowMessage);
-    if (hideBreakpoints) HideBreakpoints(buffer, address, address + received);
-    return received;
-}
-
-unsigned CICE::WriteBlock(std::uint32_t address, std::uint32_t length, const void* data, bool showBreakpoints) {
-    ScopedMutex lock(m_mutex);
-    if (length > GetWriteChunk()) throw CICEException(kWriteBlockOverflowMessage);
-    CommandPacket<link::kWriteBlock> request(address, length);
-    request.Writer().Data(std::span(static_cast<const std::uint8_t*>(data), length));
-    if (showBreakpoints) ShowBreakpoints(request.At(link::kWriteBlock.requestBytes), address, address + length);
-    return ExchangeRequest<link::kWriteBlock>(*this, request.Bytes()).length;  // the reply is not examined
 }
 
 bool CICE::IsTargetAlive() {
@@ -108,40 +91,6 @@ void CICE::McuFreeRun() {
     RequireReply<link::kMcuFreeRun>(ExchangeCommand<link::kMcuFreeRun>(*this), kMcuFreeRunMessage);
 }
 
-bool CICE::SetConnectConfig(std::uint32_t clock, std::uint32_t kind, std::uint32_t level, std::uint32_t flag,
-                            std::uint16_t* levels, std::uint32_t extra, bool check, std::uint8_t* powered) {
-    ScopedMutex lock(m_mutex);
-    // The generation is asked only when the clock is rounded (Get_PortState throws without an
-    // adapter).
-    const bool unchanged = (kind & link::kTargetKindFamilyMask) == link::kTargetKind8051;
-    const std::uint32_t sent = unchanged ? clock : link::ConnectClock(clock, kind, Get_PortState());
-    const auto reply = ExchangeCommand<link::kSetConnectConfig>(*this, sent, kind, level & 0xFFFF, flag != 0 ? 1 : 0, extra);
-    if (!check) return true;
-    if (!ReplyPasses<link::kSetConnectConfig>(reply)) return false;
-    if (reply.length >= 12) {
-        const std::uint32_t voltages = reply.Word(4);
-        const std::uint32_t status = reply.Word(8);
-        if (levels != nullptr) {
-            levels[0] = static_cast<std::uint16_t>(voltages & 0xFFFF);
-            levels[1] = static_cast<std::uint16_t>(voltages >> 16);
-            levels[2] = static_cast<std::uint16_t>(status & 0xFFFF);
-        }
-        if (powered != nullptr) *powered = static_cast<std::uint8_t>((status >> 16) & 1);
-    }
-    return true;
-}
-
-bool CICE::SetConnectConfig(std::uint32_t clock, std::uint32_t level, std::uint32_t flag, std::uint16_t* levels,
-                            std::uint32_t extra, bool check, std::uint8_t* powered) {
-    ScopedMutex lock(m_mutex);
-    return SetConnectConfig(clock, GetTargetKind(), level, flag, levels, extra, check, powered);
-}
-
-bool CICE::SetConnectConfig(std::uint32_t clock, std::uint32_t level, std::uint32_t flag, std::uint16_t* levels,
-                            std::uint8_t* powered) {
-    return SetConnectConfig(clock, level, flag, levels, 0, true, powered);
-}
-
 void CICE::BatchAccess(std::uint32_t command, unsigned count, const std::uint32_t* addresses,
                        const std::uint32_t* values, const std::uint32_t* masks, std::uint32_t* firstOutputs,
                        std::uint32_t* secondOutputs, bool wantReply) {
@@ -160,7 +109,7 @@ void CICE::BatchAccess(std::uint32_t command, unsigned count, const std::uint32_
     CommandReply<link::kBatchReplyCapacity> reply;
     reply.length = CallCommand(*this, *batch, writer.Written(), reply.bytes, wantReply);
     if (!wantReply || (firstOutputs == nullptr && secondOutputs == nullptr)) return;
-    if (reply.length < count * link::kBatchPairSize) FailShortReply();
+    if (reply.length < count * link::kBatchPairSize) m_exchange.FailShortReply();
     for (unsigned i = 0; i < count; ++i) {
         if (firstOutputs != nullptr) firstOutputs[i] = reply.Word(i * link::kBatchPairSize);
         if (secondOutputs != nullptr) secondOutputs[i] = reply.Word(i * link::kBatchPairSize + 4);

@@ -4,7 +4,9 @@ namespace zel {
 
 bool ConnectTarget(CZelICE& session, const TargetFamily& family) {
     session.SetTargetKind(family.kind);
-    return session.SetConnectConfig(family.clock, family.level, family.flag, nullptr, nullptr);
+    const ConnectConfigRequest request{
+        .clock = family.clock, .kind = family.kind, .level = family.level, .flag = family.flag};
+    return session.ConfigureConnection(request).accepted;
 }
 
 }  // namespace zel

@@ -20,8 +20,9 @@ struct TargetFamily {
 inline constexpr TargetFamily kCortexMFamily{link::kTargetKindCortexM, 1024, 3300, 1};
 inline constexpr TargetFamily k8051Family{link::kTargetKind8051, 1, 3300, 1};
 
-// Sets the session's target kind and sends the configuration. Returns SetConnectConfig's result
-// (whether the adapter took it); adapter failures throw CICEException.
+// Sets the session's target kind and sends the configuration (CICE::ConfigureConnection, with
+// extra 0 and the check). Returns whether the adapter accepted it; adapter failures throw
+// CICEException.
 bool ConnectTarget(CZelICE& session, const TargetFamily& family);
 
 }  // namespace zel

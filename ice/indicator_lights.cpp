@@ -1,9 +1,10 @@
-// The adapter's indicator lights: their state and writes through the self-access batch, and Blink.
+#include "ice/indicator_lights.h"
 
 #include <array>
 #include <chrono>
 #include <thread>
 
+#include "ice/adapter_list.h"
 #include "ice/ice.h"
 #include "ice/self_access.h"
 #include "link/adapter_mcu_map.h"
@@ -41,44 +42,45 @@ std::uint32_t ReadGen0Register(CICE& session) {
 
 }  // namespace
 
-unsigned CICE::GetIndicatorState() {
-    ScopedMutex lock(m_mutex);
-    const int generation = Get_PortState();
+CIndicatorLights::CIndicatorLights(CICE& session, const CAdapterList& adapters)
+    : m_session(session), m_adapters(adapters) {}
+
+unsigned CIndicatorLights::State() {
+    const int generation = m_session.Get_PortState();
     if (generation == 1) {
         std::array<std::uint32_t, kLightCount> values{};
-        Access(*this, Gen1Reads(), nullptr, values.data());
+        Access(m_session, Gen1Reads(), nullptr, values.data());
         unsigned state = 0;
         for (unsigned i = 0; i < kLightCount; ++i) {
             if (values[i] != 0) state |= 1u << i;
         }
         return state;
     }
-    if (generation == 0) return (ReadGen0Register(*this) >> link::kGen0LightShift) & kAllLights;
+    if (generation == 0) return (ReadGen0Register(m_session) >> link::kGen0LightShift) & kAllLights;
     return 0;
 }
 
-void CICE::SetIndicators(unsigned state) {
-    ScopedMutex lock(m_mutex);
-    const int generation = Get_PortState();
+void CIndicatorLights::Set(unsigned state) {
+    const int generation = m_session.Get_PortState();
     if (generation == 1) {
-        Access(*this, Gen1Writes(state));
+        Access(m_session, Gen1Writes(state));
     } else if (generation == 0) {
         // Read and written back as one step for the other processes: the register's other bits
         // must not be lost to a write that came between.
         ScopedShareLock<CUsbCmd::Area> area(m_adapters.SelectedTransport()->GetShareAreas());
-        const std::uint32_t value = ReadGen0Register(*this);
+        const std::uint32_t value = ReadGen0Register(m_session);
         const std::uint32_t lights = (static_cast<std::uint32_t>(state) << link::kGen0LightShift) & kGen0LightBits;
-        Access<1>(*this, {WriteOf(link::kGen0LightRegister, (value & ~kGen0LightBits) | lights)});
+        Access<1>(m_session, {WriteOf(link::kGen0LightRegister, (value & ~kGen0LightBits) | lights)});
     }
 }
 
-void CICE::Blink(unsigned mask, unsigned intervalMs, unsigned count) {
-    const unsigned before = GetIndicatorState();
+void CIndicatorLights::Blink(unsigned mask, unsigned intervalMs, unsigned count) {
+    const unsigned before = m_session.GetIndicatorState();
     for (unsigned pass = 0; pass < count; ++pass) {
-        SetIndicators(pass % 2 == 0 ? (before | mask) : (before & ~mask));
+        m_session.SetIndicators(pass % 2 == 0 ? (before | mask) : (before & ~mask));
         std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
     }
-    SetIndicators(before);
+    m_session.SetIndicators(before);
 }
 
 }  // namespace zel

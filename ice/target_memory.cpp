@@ -1,13 +1,15 @@
-// ReadMemory and WriteMemory of CICE: ranges of any length cut into the packets the selected
-// adapter carries (R, W, S: link/commands.h).
+#include "ice/target_memory.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 #include <vector>
 
+#include "ice/adapter_exchange.h"
 #include "ice/command_call.h"
 #include "ice/ice.h"
+#include "ice/ice_exception.h"
+#include "ice/session_texts.h"
 #include "link/commands.h"
 
 namespace zel {
@@ -21,26 +23,46 @@ std::uint32_t NextPiece(unsigned limit, std::uint32_t remaining) {
 
 }  // namespace
 
-void CICE::ReadMemory(std::uint32_t address, void* buffer, std::uint32_t length, bool hideBreakpoints, bool) {
-    ScopedMutex lock(m_mutex);
+CTargetMemory::CTargetMemory(CICE& session, CAdapterExchange& exchange) : m_session(session), m_exchange(exchange) {}
+
+unsigned CTargetMemory::ReadBlock(std::uint32_t address, std::uint32_t length, void* buffer, bool hideBreakpoints) {
+    // The reply is the data itself, straight into the caller's buffer.
+    const unsigned received = CallCommand(m_session, link::kReadBlock, link::Request<link::kReadBlock>(address, length),
+                                          std::span(static_cast<std::uint8_t*>(buffer), length));
+    if (received > length) throw CICEException(kReadBlockOverflowMessage);
+    if (hideBreakpoints) m_session.HideBreakpoints(buffer, address, address + received);
+    return received;
+}
+
+unsigned CTargetMemory::WriteBlock(std::uint32_t address, std::uint32_t length, const void* data,
+                                   bool showBreakpoints) {
+    if (length > m_session.GetWriteChunk()) throw CICEException(kWriteBlockOverflowMessage);
+    CommandPacket<link::kWriteBlock> request(address, length);
+    request.Writer().Data(std::span(static_cast<const std::uint8_t*>(data), length));
+    if (showBreakpoints) {
+        m_session.ShowBreakpoints(request.At(link::kWriteBlock.requestBytes), address, address + length);
+    }
+    return ExchangeRequest<link::kWriteBlock>(m_session, request.Bytes()).length;  // the reply is not examined
+}
+
+void CTargetMemory::Read(std::uint32_t address, void* buffer, std::uint32_t length, bool hideBreakpoints) {
     if (length == 0) return;
-    const unsigned chunk = GetReadChunk();
+    const unsigned chunk = m_session.GetReadChunk();
     auto* bytes = static_cast<std::uint8_t*>(buffer);
     for (std::uint32_t done = 0; done < length;) {
         const std::uint32_t piece = NextPiece(chunk, length - done);
         // A reply that carries fewer bytes than asked for would leave part of the buffer unread
         // while the read looks whole.
-        if (ReadBlock(address + done, piece, bytes + done, hideBreakpoints) != piece) FailShortReply();
+        if (ReadBlock(address + done, piece, bytes + done, hideBreakpoints) != piece) m_exchange.FailShortReply();
         done += piece;
     }
 }
 
-void CICE::WriteMemory(std::uint32_t address, const void* data, std::uint32_t length, bool showBreakpoints) {
-    ScopedMutex lock(m_mutex);
+void CTargetMemory::Write(std::uint32_t address, const void* data, std::uint32_t length, bool showBreakpoints) {
     if (length == 0) return;
-    const unsigned chunk = GetWriteChunk();
+    const unsigned chunk = m_session.GetWriteChunk();
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (!link::StreamWriteSupported(m_nFirmwareVersion) || chunk == 0) {
+    if (!link::StreamWriteSupported(m_session.GetFirmwareVersion()) || chunk == 0) {
         for (std::uint32_t done = 0; done < length;) {
             const std::uint32_t piece = NextPiece(chunk, length - done);
             WriteBlock(address + done, piece, bytes + done, showBreakpoints);
@@ -56,8 +78,8 @@ void CICE::WriteMemory(std::uint32_t address, const void* data, std::uint32_t le
     }
 }
 
-void CICE::WriteStreamSegment(std::uint32_t address, const std::uint8_t* data, std::uint32_t length,
-                              unsigned writeChunk, bool showBreakpoints) {
+void CTargetMemory::WriteStreamSegment(std::uint32_t address, const std::uint8_t* data, std::uint32_t length,
+                                       unsigned writeChunk, bool showBreakpoints) {
     // Every packet of the segment is built first and then sent as one run answered once.
     std::vector<std::array<std::uint8_t, CUsbCmd::kPacketBufferSize>> buffers;
     std::vector<std::size_t> sizes;
@@ -71,13 +93,13 @@ void CICE::WriteStreamSegment(std::uint32_t address, const std::uint8_t* data, s
         const std::size_t dataAt = writer.Size();
         const std::uint32_t count = std::min<std::uint32_t>(sequence == 0 ? writeChunk : writeChunk + 8, length - done);
         writer.Data(std::span(data + done, count)).U8(sequence);
-        if (showBreakpoints) ShowBreakpoints(buffer.data() + dataAt, address + done, address + done + count);
+        if (showBreakpoints) m_session.ShowBreakpoints(buffer.data() + dataAt, address + done, address + done + count);
         sizes.push_back(writer.Size());
         done += count;
     }
     std::vector<std::span<const std::uint8_t>> packets;
     for (std::size_t i = 0; i < buffers.size(); ++i) packets.emplace_back(buffers[i].data(), sizes[i]);
-    ExchangeRun<link::kStreamWrite>(*this, packets);  // the reply is not examined
+    ExchangeRun<link::kStreamWrite>(m_session, packets);  // the reply is not examined
 }
 
 }  // namespace zel
