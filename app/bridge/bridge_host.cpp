@@ -45,6 +45,7 @@ void CBridgeHost::OnPageMessage(std::string_view text) {
     const std::optional<PageMessage> message = ParsePageMessage(text);
     if (!message) return Ignored("not a message the page sends");
     const nlohmann::json& members = message->members;
+    // pageListening asks nothing of the bridge: the view runs what waited for the page on any message.
     if (message->type == kModeSwitch) {
         const auto told = ModeSwitchOf(members);
         if (!told) return Ignored(kModeSwitch);

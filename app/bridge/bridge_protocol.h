@@ -20,6 +20,7 @@ struct MessageRow {
 };
 
 // The page's messages.
+inline constexpr std::string_view kPageListening = "pageListening";
 inline constexpr std::string_view kModeSwitch = "modeSwitch";
 inline constexpr std::string_view kProjectState = "projectState";
 inline constexpr std::string_view kSaveAnswer = "saveAnswer";
@@ -43,6 +44,9 @@ inline constexpr std::string_view kProgramInfo = "programInfo";
 inline constexpr std::string_view kElsewhere = "elsewhere";
 
 inline constexpr MessageRow kMessages[] = {
+    {kPageListening, Sender::Page, "",
+     "as soon as the page's script runs in the GTK window, before the page has started: what the host holds "
+     "for the page (a project to open) may be sent now, and the page takes it once it has started"},
     {kModeSwitch, Sender::Page, "emulatorMode: bool, pidValueEmpty: bool",
      "when the page has started, and whenever its mode switch changes or PIDValue turns empty or not"},
     {kProjectState, Sender::Page, "name: text, unsaved: bool, saving: bool",

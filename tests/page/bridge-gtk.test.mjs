@@ -30,6 +30,7 @@ const lastState = async (page) => (await ofType(page, 'projectState')).at(-1);
 
 test('the page tells the host its switch, its connected chip and its project, each time one changes', () => withHost(async ({ page }) => {
   assert.deepEqual(await postedMessages(page), [
+    { type: 'pageListening' },
     { type: 'modeSwitch', emulatorMode: false, pidValueEmpty: true },
     { type: 'projectState', name: 'Project Name', unsaved: false, saving: false },
   ]);

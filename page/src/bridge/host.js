@@ -107,3 +107,8 @@ export function onHostEnded(handler) {
   endedHandlers.push(handler);
   if (hasEnded) handler();
 }
+
+// The GTK window's host sends what it holds for the page (the project named on its command line)
+// once the page speaks: said now, while the page's script runs, the project is there as soon as
+// the page has started, not a round trip (and the page's first drawing) after it.
+if (hostCarrier() === 'webkit') sendToHost('pageListening');

@@ -11,6 +11,12 @@ export const HOST = 'host';
 // bridge/members.js reads them. `restated`: the latest message of the type stands for the page's
 // state, so a new connection hears it again before anything else.
 export const MESSAGES = Object.freeze({
+  pageListening: {
+    sender: PAGE,
+    members: '',
+    when: 'as soon as the page\'s script runs in the GTK window, before the page has started: what the host holds ' +
+      'for the page (a project to open) may be sent now, and the page takes it once it has started',
+  },
   modeSwitch: {
     sender: PAGE,
     members: 'emulatorMode: bool, pidValueEmpty: bool',

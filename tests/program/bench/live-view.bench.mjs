@@ -26,7 +26,8 @@
 //                    the animated demo, S seconds each, from /proc
 // The page side is observed inside the page (each drawing of the canvas noted with its time and
 // what it shows lit), so the figures hold no WebDriver round trips; the program and the benchmark
-// share the machine's clock. --json FILE writes the figures as one object.
+// share the machine's clock. --json FILE writes the figures as one object. A count of 0 (--starts,
+// --rounds, --stall-seconds, --changes, --cpu-seconds) leaves its section out: one figure, quickly.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -103,7 +104,7 @@ try {
   }
 
   // ---- window lateness, Emulator Mode against Create Mode ----
-  {
+  if (ROUNDS > 0 && STALL_SECONDS > 0) {
     const sim = await startSimulator([TIMED('pid=0x5200,board=m0-demo')]);
     const file = join(probeFolder, 'modes.loop');
     let s;
@@ -148,7 +149,7 @@ try {
     ['unplugged', 'pid=0x5200,board=m0-demo', 'unplug 0'],
     ['board off', 'pid=0x5200,board=m0-demo', 'power 0 off'],
   ];
-  for (const [name, setup, fault] of stallCases) {
+  for (const [name, setup, fault] of STALL_SECONDS > 0 ? stallCases : []) {
     const sim = await startSimulator([TIMED(setup)]);
     const file = join(probeFolder, `${name.replace(/\W+/g, '-')}.loop`);
     let s;
@@ -167,74 +168,77 @@ try {
     }
   }
 
-  const simulator = await startSimulator([TIMED('pid=0x5200,board=m0-demo')]);
+  const simulator = CHANGES > 0 || CPU_SECONDS > 0 ? await startSimulator([TIMED('pid=0x5200,board=m0-demo')]) : null;
   let session;
-  try {
+  if (simulator) try {
     await simulator.control('demo 0 off');
     session = await startEmulating(simulator.env);
     await mirroring(session);
 
-    // ---- glass to pixels ----
-    // Every drawing of the canvas, whole or in parts, is noted in the page with its time and the
-    // paths it shows lit; afterwards each change is matched with the first drawing after it that
-    // shows it.
-    await session.execute(`
-      window.__renders = [];
-      const canvas = window.zelPage.canvas;
-      const note = () => window.__renders.push([Date.now(), ${LIT_IN_PAGE}.join(' ')]);
-      const render = canvas.renderAll;
-      canvas.renderAll = function (...args) {
-        const result = render.apply(this, args);
-        note();
-        return result;
-      };
-      canvas.on('zel:regions-rendered', note);`);
-    const changes = [];
-    let previous = '';
-    for (let i = 0; i < CHANGES; i++) {
-      const bytes = nextPicture(previous);
-      previous = pathsLitBy(bytes).join(' ');
-      changes.push({ at: Date.now(), shows: previous });
-      await simulator.control(`lcd 0 ${memoryHex(bytes)}`);
-      await sleep(50 + Math.random() * 20); // shown before the next, at no fixed phase to the ticks
-    }
-    await sleep(500);
-    const renders = await session.execute('return window.__renders;');
-    const latencies = [];
-    let missed = 0;
-    for (const change of changes) {
-      const render = renders.find(([at, shows]) => at >= change.at && shows === change.shows);
-      if (render) latencies.push(render[0] - change.at);
-      else missed++;
-    }
-    latencies.sort((a, b) => a - b);
-    figures.glassToPixelsMedianMs = percentile(latencies, 0.5);
-    figures.glassToPixelsP95Ms = percentile(latencies, 0.95);
-    console.log(`glass to pixels over ${CHANGES} changes (${TIMING}): median ${figures.glassToPixelsMedianMs} ms, ` +
-      `p95 ${figures.glassToPixelsP95Ms} ms, max ${latencies.at(-1)} ms` + (missed ? `; ${missed} changes never shown` : ''));
+    if (CHANGES > 0) {
+      // ---- glass to pixels ----
+      // Every drawing of the canvas, whole or in parts, is noted in the page with its time and the
+      // paths it shows lit; afterwards each change is matched with the first drawing after it that
+      // shows it.
+      await session.execute(`
+        window.__renders = [];
+        const canvas = window.zelPage.canvas;
+        const note = () => window.__renders.push([Date.now(), ${LIT_IN_PAGE}.join(' ')]);
+        const render = canvas.renderAll;
+        canvas.renderAll = function (...args) {
+          const result = render.apply(this, args);
+          note();
+          return result;
+        };
+        canvas.on('zel:regions-rendered', note);`);
+      const changes = [];
+      let previous = '';
+      for (let i = 0; i < CHANGES; i++) {
+        const bytes = nextPicture(previous);
+        previous = pathsLitBy(bytes).join(' ');
+        changes.push({ at: Date.now(), shows: previous });
+        await simulator.control(`lcd 0 ${memoryHex(bytes)}`);
+        await sleep(50 + Math.random() * 20); // shown before the next, at no fixed phase to the ticks
+      }
+      await sleep(500);
+      const renders = await session.execute('return window.__renders;');
+      const latencies = [];
+      let missed = 0;
+      for (const change of changes) {
+        const render = renders.find(([at, shows]) => at >= change.at && shows === change.shows);
+        if (render) latencies.push(render[0] - change.at);
+        else missed++;
+      }
+      latencies.sort((a, b) => a - b);
+      figures.glassToPixelsMedianMs = percentile(latencies, 0.5);
+      figures.glassToPixelsP95Ms = percentile(latencies, 0.95);
+      console.log(`glass to pixels over ${CHANGES} changes (${TIMING}): median ${figures.glassToPixelsMedianMs} ms, ` +
+        `p95 ${figures.glassToPixelsP95Ms} ms, max ${latencies.at(-1)} ms` + (missed ? `; ${missed} changes never shown` : ''));
 
-    // ---- mirror rate ----
-    await session.execute(`
-      window.__mirrorRate = { changes: 0, last: '' };
-      const element = document.getElementById('registerValue');
-      new MutationObserver(() => {
-        const rate = window.__mirrorRate;
-        if (element.textContent !== rate.last) { rate.changes++; rate.last = element.textContent; }
-      }).observe(element, { childList: true, characterData: true, subtree: true });`);
-    const RATE_MS = 10000;
-    const rateStart = Date.now();
-    let sent = 0;
-    while (Date.now() - rateStart < RATE_MS) {
-      const bytes = nextPicture(previous);
-      previous = pathsLitBy(bytes).join(' ');
-      await simulator.control(`lcd 0 ${memoryHex(bytes)}`);
-      sent++;
-      await sleep(4);
+      // ---- mirror rate ----
+      await session.execute(`
+        window.__mirrorRate = { changes: 0, last: '' };
+        const element = document.getElementById('registerValue');
+        new MutationObserver(() => {
+          const rate = window.__mirrorRate;
+          if (element.textContent !== rate.last) { rate.changes++; rate.last = element.textContent; }
+        }).observe(element, { childList: true, characterData: true, subtree: true });`);
+      const RATE_MS = 10000;
+      const rateStart = Date.now();
+      let sent = 0;
+      while (Date.now() - rateStart < RATE_MS) {
+        const bytes = nextPicture(previous);
+        previous = pathsLitBy(bytes).join(' ');
+        await simulator.control(`lcd 0 ${memoryHex(bytes)}`);
+        sent++;
+        await sleep(4);
+      }
+      const rate = await session.execute('return window.__mirrorRate;');
+      const seconds = (Date.now() - rateStart) / 1000;
+      console.log(`mirror rate: ${(rate.changes / seconds).toFixed(1)} new register texts/s, while the memory changed ` +
+        `${(sent / seconds).toFixed(0)} times/s`);
+
     }
-    const rate = await session.execute('return window.__mirrorRate;');
-    const seconds = (Date.now() - rateStart) / 1000;
-    console.log(`mirror rate: ${(rate.changes / seconds).toFixed(1)} new register texts/s, while the memory changed ` +
-      `${(sent / seconds).toFixed(0)} times/s`);
 
     // ---- host cost ----
     // Over a still glass (a board showing a steady picture) and over the animated demo.
@@ -253,9 +257,11 @@ try {
       console.log(`host cost over ${wall.toFixed(0)} s mirroring ${what} (${TIMING}): zel-segview ${hostPercent.toFixed(2)} % ` +
         `of one core, its web process${web.length > 1 ? 'es' : ''} ${webPercent.toFixed(2)} %`);
     };
-    await measureCost('a still glass', 'Still');
-    await simulator.control('demo 0 on');
-    await measureCost('the animated demo', 'Animated');
+    if (CPU_SECONDS > 0) {
+      await measureCost('a still glass', 'Still');
+      await simulator.control('demo 0 on');
+      await measureCost('the animated demo', 'Animated');
+    }
   } finally {
     await session?.close();
     await simulator.close();
