@@ -119,18 +119,29 @@ test('the setup program installs silently: the programs, the documentation, the 
   for (const [key, value] of cases) assert.ok(answers[key]?.includes(value), `${key}: ${answers[key]}`);
 });
 
-test('the installed program opens the demo project in the browser, through the desktop\'s hand-off', { skip }, async () => {
-  simulator = startWine([windowsPath('zel-adapter-sim.exe'), '--demo', '--control', CONTROL]);
-  // The last answer of the control pipe and the simulator's own output name the cause when it does
-  // not come; a simulator that ended fails at once.
-  let answer;
-  await waitFor(async () => {
-    if (processEnded(simulator.pid)) throw new Error(`the simulator ended: ${simulator.output}`);
-    answer = await tell('list');
-    return answer.code === 0;
-  }, { what: 'the simulator\'s control pipe', timeoutMs: 60000, intervalMs: 500 }).catch((error) => {
-    throw new Error(`${error.message}\n--tell answered: ${answer?.output}\nthe simulator wrote: ${simulator.output}`);
-  });
+// The installed simulator on the user's own bus, answering on its control pipe. A start that does
+// not come (it ended, or its pipe stays silent for a minute) is said in the test's output with
+// what the simulator wrote and what the pipe answered, and tried once more.
+async function startSimulator(t) {
+  for (let attempt = 1; ; attempt++) {
+    simulator = startWine([windowsPath('zel-adapter-sim.exe'), '--demo', '--control', CONTROL]);
+    let answer;
+    const state = await waitFor(async () => {
+      if (processEnded(simulator.pid)) return 'ended';
+      answer = await tell('list');
+      return answer.code === 0 && 'answers';
+    }, { what: 'the simulator\'s control pipe', timeoutMs: 60000, intervalMs: 500 }).catch(() => 'silent');
+    if (state === 'answers') return;
+    const why = `the simulator ${state === 'ended' ? 'ended' : 'did not answer on its control pipe within a minute'}` +
+      `\n--tell answered: ${answer?.output}\nthe simulator wrote: ${simulator.output}`;
+    if (attempt === 2) throw new Error(why);
+    t.diagnostic(`${why}\nstarting it again`);
+    await endGroup(simulator);
+  }
+}
+
+test('the installed program opens the demo project in the browser, through the desktop\'s hand-off', { skip }, async (t) => {
+  await startSimulator(t);
   await tell('demo 0 off');
   program = startWine([windowsPath('zel-segview.exe'), `Z:${join(work, 'demo_clock.zlp').replace(/\//g, '\\')}`]);
   await waitFor(() => existsSync(opened) && readFileSync(opened, 'utf8').includes('\n'),
