@@ -119,9 +119,12 @@ test('the setup program installs silently: the programs, the documentation, the 
   for (const [key, value] of cases) assert.ok(answers[key]?.includes(value), `${key}: ${answers[key]}`);
 });
 
-// The installed simulator on the user's own bus, answering on its control pipe. A start that does
-// not come (it ended, or its pipe stays silent for a minute) is said in the test's output with
-// what the simulator wrote and what the pipe answered, and tried once more.
+// The installed simulator on the user's own bus, answering on its control pipe. In a Wine prefix
+// made moments before (a fresh clone's run), its pipe now and then stays out of reach for about a
+// minute after the setup program ran, the simulator already running; the same steps from a shell
+// have not shown it. The wait allows two minutes. A start that does not come (it ended, or its
+// pipe stays silent) is said in the test's output with what the simulator wrote and what the pipe
+// answered, and tried once more.
 async function startSimulator(t) {
   for (let attempt = 1; ; attempt++) {
     simulator = startWine([windowsPath('zel-adapter-sim.exe'), '--demo', '--control', CONTROL]);
@@ -130,9 +133,9 @@ async function startSimulator(t) {
       if (processEnded(simulator.pid)) return 'ended';
       answer = await tell('list');
       return answer.code === 0 && 'answers';
-    }, { what: 'the simulator\'s control pipe', timeoutMs: 60000, intervalMs: 500 }).catch(() => 'silent');
+    }, { what: 'the simulator\'s control pipe', timeoutMs: 120000, intervalMs: 500 }).catch(() => 'silent');
     if (state === 'answers') return;
-    const why = `the simulator ${state === 'ended' ? 'ended' : 'did not answer on its control pipe within a minute'}` +
+    const why = `the simulator ${state === 'ended' ? 'ended' : 'did not answer on its control pipe within two minutes'}` +
       `\n--tell answered: ${answer?.output}\nthe simulator wrote: ${simulator.output}`;
     if (attempt === 2) throw new Error(why);
     t.diagnostic(`${why}\nstarting it again`);
@@ -140,7 +143,7 @@ async function startSimulator(t) {
   }
 }
 
-test('the installed program opens the demo project in the browser, through the desktop\'s hand-off', { skip }, async (t) => {
+test('the installed program opens the demo project in the browser, through the desktop\'s hand-off', { skip, timeout: 420000 }, async (t) => {
   await startSimulator(t);
   await tell('demo 0 off');
   program = startWine([windowsPath('zel-segview.exe'), `Z:${join(work, 'demo_clock.zlp').replace(/\//g, '\\')}`]);
